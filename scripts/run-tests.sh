@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors and runs the whole test suite,
+# then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+clang_format_files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench dtk-compat -name '*.cpp' -o -name '*.h')
+echo "== clang-format check"
+# shellcheck disable=SC2086
+clang-format --dry-run --Werror $clang_format_files
+
+run_suite() {
+    local build_dir=$1
+    shift
+    echo "== configure and build $build_dir"
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_WERROR=ON "$@"
+    cmake --build "$build_dir" -j "$jobs"
+    echo "== test $build_dir"
+    scripts/test-session.sh ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"
+}
+
+run_suite build/ci
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1" \
+LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizer/ubsan.supp" \
+    run_suite build/asan -DQUILLET_SANITIZE=ON

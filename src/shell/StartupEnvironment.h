@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Process set-up that must happen before any Qt object exists.
+namespace StartupEnvironment {
+
+// True when a platform plugin named `pluginName` ("dxcb") is in one of `pluginDirs`.
+bool platformPluginAvailable(const QString &pluginName, const QStringList &pluginDirs);
+// Qt's plugin folders: QT_PLUGIN_PATH entries, then Qt's own.
+QStringList pluginDirs();
+
+// Sets the deepin defaults for variables that are empty. The dxcb platform is chosen only
+// when `dxcbAvailable`, since Qt aborts at start-up when a named platform plugin is missing.
+void applyDefaults(bool dxcbAvailable);
+
+// True when a QML module folder `moduleName` with a qmldir is in one of `importDirs`.
+bool qmlModuleAvailable(const QString &moduleName, const QStringList &importDirs);
+// QML import folders: QML_IMPORT_PATH and QML2_IMPORT_PATH entries, then Qt's own.
+QStringList qmlImportDirs();
+// "Chameleon" when the deepin style is installed, else Qt's "Basic" style.
+QString quickControlsStyle(const QStringList &importDirs);
+
+} // namespace StartupEnvironment

@@ -1,0 +1,102 @@
+#include "JsonFile.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+JsonFile::JsonFile(QString path, Shape shape)
+    : m_path(std::move(path))
+    , m_shape(shape)
+{ }
+
+QJsonDocument JsonFile::emptyDocument() const
+{
+    return m_shape == Shape::Array ? QJsonDocument(QJsonArray()) : QJsonDocument(QJsonObject());
+}
+
+QJsonDocument JsonFile::load()
+{
+    m_keptAsidePath.clear();
+    m_writeBlocked = false;
+    QFile file(m_path);
+    if (!file.exists())
+        return emptyDocument();
+    if (!file.open(QIODevice::ReadOnly)) {
+        keepAside(QStringLiteral("cannot be opened: ") + file.errorString());
+        return emptyDocument();
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // An empty file holds nothing worth keeping.
+    if (bytes.trimmed().isEmpty())
+        return emptyDocument();
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        keepAside(QStringLiteral("is not valid JSON: ") + error.errorString());
+        return emptyDocument();
+    }
+    const bool shapeMatches = m_shape == Shape::Array ? document.isArray() : document.isObject();
+    if (!shapeMatches) {
+        keepAside(m_shape == Shape::Array ? QStringLiteral("does not hold a JSON array")
+                                          : QStringLiteral("does not hold a JSON object"));
+        return emptyDocument();
+    }
+    return document;
+}
+
+void JsonFile::keepAside(const QString &reason)
+{
+    const QFileInfo info(m_path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".unreadable-") + stamp);
+    QString target = stem + QStringLiteral(".json");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
+
+    // A rename needs neither read access nor free space, so it works for any bad file.
+    if (QFile::rename(m_path, target)) {
+        m_keptAsidePath = target;
+        qWarning().noquote() << "Store file" << m_path << reason << "- kept aside as" << target;
+    } else {
+        m_writeBlocked = true;
+        qWarning().noquote() << "Store file" << m_path << reason
+                             << "- could not keep it aside; it will not be overwritten";
+    }
+}
+
+bool JsonFile::save(const QJsonDocument &document) const
+{
+    if (m_writeBlocked) {
+        qWarning().noquote() << "Not writing" << m_path << "- it holds unreadable data that could not be kept aside";
+        return false;
+    }
+    return writeFileAtomically(m_path, document.toJson(QJsonDocument::Indented));
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << "Failed to write" << path << ":" << file.errorString();
+        return false;
+    }
+    if (file.write(data) != data.size()) {
+        qWarning().noquote() << "Failed to write" << path << ":" << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        qWarning().noquote() << "Failed to write" << path << ":" << file.errorString();
+        return false;
+    }
+    return true;
+}

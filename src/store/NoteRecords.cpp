@@ -1,0 +1,72 @@
+#include "NoteRecords.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace NoteRecords {
+
+QString newId()
+{
+    return QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+QString currentDateText()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
+}
+
+QString fieldText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (std::trunc(number) == number && std::abs(number) < 9.0e15)
+            return QString::number(static_cast<qint64>(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return {};
+    }
+}
+
+qsizetype noteIndexById(const QJsonArray &notes, const QString &noteId)
+{
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (fieldText(notes.at(i).toObject().value(QLatin1String("id"))) == noteId)
+            return i;
+    }
+    return -1;
+}
+
+QJsonObject noteById(const QJsonArray &notes, const QString &noteId)
+{
+    const qsizetype index = noteIndexById(notes, noteId);
+    return index < 0 ? QJsonObject() : notes.at(index).toObject();
+}
+
+QJsonArray displayOrderedTodos(const QJsonArray &todos)
+{
+    QJsonArray open;
+    QJsonArray completed;
+    for (const QJsonValue &todo : todos) {
+        if (todo.toObject().value(QLatin1String("completed")).toBool())
+            completed.append(todo);
+        else
+            open.append(todo);
+    }
+    for (const QJsonValue &todo : std::as_const(completed))
+        open.append(todo);
+    return open;
+}
+
+bool isBlankTodo(const QJsonObject &todo)
+{
+    return todo.value(QLatin1String("text")).toString().trimmed().isEmpty();
+}
+
+} // namespace NoteRecords

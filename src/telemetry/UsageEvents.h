@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+// A usage event as operations report it.
+struct UsageEvent
+{
+    QString name; // what happened, e.g. "todo_created"
+    QString type; // Chinese category, e.g. "功能点击"
+    QString module; // area of the app, e.g. "todo"
+    QJsonObject properties;
+    double durationSeconds = 0.0;
+};
+
+// True for the few events that may reach the telemetry queue.
+bool isTelemetryEventAllowed(const QString &eventName, const QString &eventType);
+
+// Filters reported usage events and hands those allowed to the telemetry queue.
+class UsageEventHook final
+{
+public:
+    using Sink = std::function<void(const UsageEvent &)>;
+
+    // Connects the telemetry queue; until then every report is dropped.
+    void setSink(Sink sink) { m_sink = std::move(sink); }
+
+    void report(const UsageEvent &event) const;
+
+private:
+    Sink m_sink;
+};
