@@ -23,6 +23,8 @@ TodoApp::TodoApp(QObject *parent)
     , m_storagePath(defaultStoragePath())
     , m_files(m_storagePath)
     , m_settings(Settings::defaults(m_storagePath))
+    , m_usageEvents(new UsageEventHook(this))
+    , m_fileChooser(std::make_unique<DialogFileChooser>())
 { }
 
 TodoApp::~TodoApp()
@@ -216,5 +218,5 @@ void TodoApp::trackEvent(const QString &eventName,
                          const QJsonObject &properties,
                          double durationSeconds)
 {
-    m_usageEvents.report({eventName, eventType, module, properties, durationSeconds});
+    m_usageEvents->report({eventName, eventType, module, properties, durationSeconds});
 }

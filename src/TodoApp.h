@@ -1,15 +1,23 @@
 #pragma once
 
+#include "shell/FileChooser.h"
 #include "store/StoreFiles.h"
 #include "telemetry/UsageEvents.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QUrl>
 #include <QVariantList>
+
+#include <memory>
+#include <optional>
+
+class NoteController;
 
 // The one object the scenes talk to ("app"). It holds the in-memory store and hands the
 // work of each operation to the focused units beside it.
@@ -74,17 +82,48 @@ public:
     // Removes every schedule event with this id.
     Q_INVOKABLE void deleteEvent(const QString &eventId);
 
+    // Sets a note's title: trimmed, or "未命名待办" when blank.
+    Q_INVOKABLE void updateNoteTitle(const QString &noteId, const QString &title);
+    // Appends a todo with the trimmed text; returns its id, or empty when nothing was added.
+    Q_INVOKABLE QString addTodoToNote(const QString &noteId, const QString &text);
+    // Stores the trimmed text in the todo, or removes the todo when the text is blank.
+    Q_INVOKABLE void commitNoteTodoText(const QString &noteId, const QString &todoId, const QString &text);
+    Q_INVOKABLE void toggleNoteTodo(const QString &noteId, const QString &todoId);
+    Q_INVOKABLE void deleteNoteTodo(const QString &noteId, const QString &todoId);
+    Q_INVOKABLE void setNoteTodoPriority(const QString &noteId, const QString &todoId, const QString &priority);
+    // Moves an open todo within the open todos of the display order.
+    Q_INVOKABLE void moveNoteTodoById(const QString &noteId, const QString &todoId, int toDisplayIndex);
+
+    // Saves every note to a data package the user picks; returns the message to show.
+    Q_INVOKABLE QString exportData();
+    // Replaces every note with those of a data package the user picks; returns the message to show.
+    Q_INVOKABLE QString importData();
+
     // Routes a launch forwarded by a second instance.
     void handleExternalLaunch(const QStringList &arguments);
 
+    // Where every usage event passes; allowed ones go on to the telemetry queue.
+    UsageEventHook *usageEvents() const { return m_usageEvents; }
     // Connects the telemetry queue that allowed usage events go to.
-    void setUsageEventSink(UsageEventHook::Sink sink) { m_usageEvents.setSink(std::move(sink)); }
+    void setUsageEventSink(UsageEventHook::Sink sink) { m_usageEvents->setSink(std::move(sink)); }
     // Reports a usage event; only allowed events reach the telemetry queue.
     void trackEvent(const QString &eventName,
                     const QString &eventType,
                     const QString &module,
                     const QJsonObject &properties,
                     double durationSeconds);
+
+    // A copy of the first note with this id, or an empty object.
+    QJsonObject noteById(const QString &noteId) const;
+    // Merges `patch` into the note, stamps "updatedDate", writes notes.json and announces it.
+    void updateNoteFields(const QString &noteId, const QJsonObject &patch);
+    void setNoteTodos(const QString &noteId, const QJsonArray &todos);
+    // Makes the live controllers of the note (of every note when `noteId` is empty) re-read it.
+    void refreshNoteControllers(const QString &noteId);
+    // Registers the controller of a note window; it leaves the registry when destroyed.
+    void registerNoteController(NoteController *controller);
+    // Replaces the file dialogs used by export and import.
+    void setFileChooser(std::unique_ptr<FileChooser> chooser) { m_fileChooser = std::move(chooser); }
 
     const QJsonArray &notes() const { return m_notes; }
     const QJsonArray &events() const { return m_events; }
@@ -109,13 +148,24 @@ Q_SIGNALS:
 
 private:
     static QString defaultStoragePath();
+    struct TodoLocation
+    {
+        QJsonArray todos;
+        qsizetype index;
+    };
+    // The note's todos and the index of the first todo with `todoId`; nullopt when either is unknown.
+    std::optional<TodoLocation> locateTodo(const QString &noteId, const QString &todoId) const;
+    void trackTodoEvent(const QString &eventName, const QJsonObject &properties = {});
+    bool keepNotesBeforeImport();
 
     QString m_storagePath;
     StoreFiles m_files;
     QJsonArray m_notes;
     QJsonArray m_events;
     QJsonObject m_settings;
-    UsageEventHook m_usageEvents;
+    UsageEventHook *m_usageEvents;
+    QHash<QString, QPointer<NoteController>> m_noteControllers;
+    std::unique_ptr<FileChooser> m_fileChooser;
     QElapsedTimer m_sessionClock;
     double m_backdropProtection = 0.0;
     QUrl m_wallpaperSource;

@@ -2,13 +2,21 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace NoteRecords {
 
+QString newIdAtLeast(qint64 floor)
+{
+    static qint64 lastIssued = 0;
+    lastIssued = std::max({QDateTime::currentMSecsSinceEpoch(), floor, lastIssued + 1});
+    return QString::number(lastIssued);
+}
+
 QString newId()
 {
-    return QString::number(QDateTime::currentMSecsSinceEpoch());
+    return newIdAtLeast(0);
 }
 
 QString currentDateText()
@@ -66,7 +74,15 @@ QJsonArray displayOrderedTodos(const QJsonArray &todos)
 
 bool isBlankTodo(const QJsonObject &todo)
 {
-    return todo.value(QLatin1String("text")).toString().trimmed().isEmpty();
+    return fieldText(todo.value(QLatin1String("text"))).trimmed().isEmpty();
+}
+
+QString windowLayer(const QJsonObject &note)
+{
+    const QString layer = note.value(QLatin1String("windowLayer")).toString();
+    if (layer == QLatin1String("top") || layer == QLatin1String("bottom"))
+        return layer;
+    return QStringLiteral("normal");
 }
 
 } // namespace NoteRecords

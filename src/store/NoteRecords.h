@@ -7,8 +7,11 @@
 // Rules for the note and todo JSON records shared by every part of the app.
 namespace NoteRecords {
 
-// A new record id: the decimal text of the current milliseconds since the epoch.
+// A new record id: the decimal text of the current milliseconds since the epoch. Ids made
+// within the same millisecond would collide, so each id is above every id made before it.
 QString newId();
+// The same, but never below `floor` milliseconds.
+QString newIdAtLeast(qint64 floor);
 // The current local time in the stored form, e.g. 2024-06-10T09:05:00.
 QString currentDateText();
 
@@ -26,5 +29,8 @@ QJsonArray displayOrderedTodos(const QJsonArray &todos);
 
 // True when the todo's text is empty after trimming white space.
 bool isBlankTodo(const QJsonObject &todo);
+
+// The note's "windowLayer": "top", "bottom", or "normal" for anything else.
+QString windowLayer(const QJsonObject &note);
 
 } // namespace NoteRecords

@@ -38,7 +38,7 @@ QJsonObject build(const QPoint &position)
     qint64 tipPosition = 0;
     for (const Tip &tip : Tips) {
         todos.append(QJsonObject {
-            {QStringLiteral("id"), QString::number(QDateTime::currentMSecsSinceEpoch() + tipPosition)},
+            {QStringLiteral("id"), NoteRecords::newIdAtLeast(QDateTime::currentMSecsSinceEpoch() + tipPosition)},
              {QStringLiteral("text"), QString::fromUtf16(tip.text)},
               {QStringLiteral("completed"), false},
                {QStringLiteral("priority"), QLatin1String(tip.priority)},

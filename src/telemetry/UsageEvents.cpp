@@ -20,8 +20,9 @@ bool isTelemetryEventAllowed(const QString &eventName, const QString &eventType)
         || eventType == QStringLiteral("反馈提交") || eventType == QStringLiteral("错误");
 }
 
-void UsageEventHook::report(const UsageEvent &event) const
+void UsageEventHook::report(const UsageEvent &event)
 {
+    Q_EMIT reported(event.name, event.type, event.module, event.properties, event.durationSeconds);
     if (!m_sink || !isTelemetryEventAllowed(event.name, event.type))
         return;
     m_sink(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -18,16 +19,30 @@ struct UsageEvent
 // True for the few events that may reach the telemetry queue.
 bool isTelemetryEventAllowed(const QString &eventName, const QString &eventType);
 
-// Filters reported usage events and hands those allowed to the telemetry queue.
-class UsageEventHook final
+// The one road of usage events: every report is announced, and those allowed are handed to
+// the telemetry queue.
+class UsageEventHook final : public QObject
 {
+    Q_OBJECT
 public:
+    explicit UsageEventHook(QObject *parent = nullptr)
+        : QObject(parent)
+    { }
+
     using Sink = std::function<void(const UsageEvent &)>;
 
     // Connects the telemetry queue; until then every report is dropped.
     void setSink(Sink sink) { m_sink = std::move(sink); }
 
-    void report(const UsageEvent &event) const;
+    void report(const UsageEvent &event);
+
+Q_SIGNALS:
+    // Every reported event, allowed or not.
+    void reported(const QString &name,
+                  const QString &type,
+                  const QString &module,
+                  const QJsonObject &properties,
+                  double durationSeconds);
 
 private:
     Sink m_sink;
