@@ -59,10 +59,10 @@ QVariantList NoteController::todos() const
         const QJsonValue priority = todo.value(QLatin1String("priority"));
         rows.append(QVariantMap {
             {QStringLiteral("id"), TodoEdits::todoId(todo)},
-             {QStringLiteral("text"), NoteRecords::fieldText(todo.value(QLatin1String("text")))},
-              {QStringLiteral("completed"), todo.value(QLatin1String("completed")).toBool()},
-               {QStringLiteral("priority"), priority.isString() ? priority.toString() : QStringLiteral("gray")},
-              });
+            {QStringLiteral("text"), NoteRecords::fieldText(todo.value(QLatin1String("text")))},
+            {QStringLiteral("completed"), todo.value(QLatin1String("completed")).toBool()},
+            {QStringLiteral("priority"), priority.isString() ? priority.toString() : QStringLiteral("gray")},
+        });
     }
     return rows;
 }

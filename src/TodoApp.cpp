@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QJsonValue>
+#include <QQuickView>
 #include <QStandardPaths>
 
 namespace {
@@ -34,6 +35,13 @@ TodoApp::~TodoApp()
     saveNotes();
     saveEvents();
     saveSettings();
+    // Windows closing now must not write: the notes stay "visible" so they come back at login.
+    for (const QPointer<QQuickView> &view : std::as_const(m_noteWindows)) {
+        if (view) {
+            view->disconnect(this);
+            delete view;
+        }
+    }
 }
 
 QString TodoApp::defaultStoragePath()
@@ -86,8 +94,10 @@ void TodoApp::createStarterNote()
 
 QVariantList TodoApp::notesList() const
 {
-    // No note window exists yet, so none is showing.
-    return NotesList::build(m_notes, [](const QString &) { return false; });
+    return NotesList::build(m_notes, [this](const QString &noteId) {
+        const QQuickView *view = noteWindow(noteId);
+        return view && view->isVisible();
+    });
 }
 
 QVariantList TodoApp::eventsList() const
@@ -177,7 +187,11 @@ void TodoApp::updateSetting(const QString &key, const QVariant &value)
     m_settings.insert(QStringLiteral("storagePath"), m_storagePath);
     saveSettings();
     Q_EMIT settingsChanged();
-    trackEvent(QStringLiteral("setting_changed"), QStringLiteral("功能点击"), QStringLiteral("settings"), {{QStringLiteral("key"), key}}, 0);
+    trackEvent(QStringLiteral("setting_changed"),
+               QStringLiteral("功能点击"),
+               QStringLiteral("settings"),
+               {{QStringLiteral("key"), key}},
+               0);
 }
 
 QString TodoApp::openStoragePath()
@@ -205,11 +219,6 @@ void TodoApp::deleteEvent(const QString &eventId)
     EventsStore::deleteEvent(m_events, eventId);
     saveEvents();
     Q_EMIT eventsChanged();
-}
-
-void TodoApp::handleExternalLaunch(const QStringList &arguments)
-{
-    qInfo().noquote() << "External launch routing: arguments =" << arguments.join(QLatin1Char(' '));
 }
 
 void TodoApp::trackEvent(const QString &eventName,

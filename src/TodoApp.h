@@ -18,6 +18,9 @@
 #include <optional>
 
 class NoteController;
+class QQuickView;
+class QTimer;
+class QWindow;
 
 // The one object the scenes talk to ("app"). It holds the in-memory store and hands the
 // work of each operation to the focused units beside it.
@@ -82,6 +85,17 @@ public:
     // Removes every schedule event with this id.
     Q_INVOKABLE void deleteEvent(const QString &eventId);
 
+    // Creates a note (unless 999 exist) and opens its window; returns its id, or empty.
+    Q_INVOKABLE QString createNewNote();
+    // Opens the note's window, or raises it when it is open.
+    Q_INVOKABLE void openNote(const QString &noteId);
+    // Opens the note's window on the normal layer.
+    Q_INVOKABLE void showNoteOnDesktop(const QString &noteId);
+    // Hides the note's window; a fresh note that is still empty is deleted instead.
+    Q_INVOKABLE void hideNote(const QString &noteId);
+    // Removes the note and closes its window.
+    Q_INVOKABLE void deleteNote(const QString &noteId);
+
     // Sets a note's title: trimmed, or "未命名待办" when blank.
     Q_INVOKABLE void updateNoteTitle(const QString &noteId, const QString &title);
     // Appends a todo with the trimmed text; returns its id, or empty when nothing was added.
@@ -99,8 +113,12 @@ public:
     // Replaces every note with those of a data package the user picks; returns the message to show.
     Q_INVOKABLE QString importData();
 
-    // Routes a launch forwarded by a second instance.
+    // Routes the first launch: autostart restore, the windows named by flags, or an ordinary start.
+    void handleInitialLaunch(const QStringList &arguments, int attempt);
+    // Routes a launch forwarded by a second instance, on the next event-loop turn.
     void handleExternalLaunch(const QStringList &arguments);
+    // Opens the notes that were on the desktop, or the newest note when there were none.
+    void showAutostartNoteWindows();
 
     // Where every usage event passes; allowed ones go on to the telemetry queue.
     UsageEventHook *usageEvents() const { return m_usageEvents; }
@@ -122,6 +140,33 @@ public:
     void refreshNoteControllers(const QString &noteId);
     // Registers the controller of a note window; it leaves the registry when destroyed.
     void registerNoteController(NoteController *controller);
+    // Appends a new note and opens it; returns its id, or empty at the note limit.
+    QString createNote(bool discardIfEmptyOnHide);
+    // Opens (or re-shows) the note's window; a non-empty `layer` is stored first.
+    void openNoteWindow(const QString &noteId, const QString &layer);
+    // Opens the newest note, or creates one when there is none.
+    void openLatestNoteOrCreate();
+    QString latestNoteId() const;
+    // Today's date as a title, numbered when another note already has it.
+    QString defaultNoteTitle() const;
+    // The note's live window, or null.
+    QQuickView *noteWindow(const QString &noteId) const;
+    // Writes the window's geometry into the note 350 ms after the last change.
+    void scheduleNoteGeometrySave(const QString &noteId, QWindow *window);
+    // Writes the window's geometry into the note when it differs.
+    void saveNoteGeometry(const QString &noteId, QWindow *window);
+    // A parentless view with the app icon; translucent and frameless as asked.
+    QQuickView *createQuickView(const QSize &size, const QSize &minimumSize, bool transparent, bool titleButtons);
+    // Sets the app icon on the window now, on the next turn and 160 ms later.
+    static void refreshWindowIcon(QWindow *window);
+
+    // The note's layer: "top", "bottom" or "normal".
+    QString noteWindowLayer(const QString &noteId) const;
+    // Applies the note's stored layer to its live window.
+    void applyNoteWindowLayer(const QString &noteId, bool activate);
+    // Writes the X11 hints of `layer` now, on the next turn and 160 ms later.
+    void applyLayerHints(QWindow *window, const QString &layer);
+
     // Replaces the file dialogs used by export and import.
     void setFileChooser(std::unique_ptr<FileChooser> chooser) { m_fileChooser = std::move(chooser); }
 
@@ -157,6 +202,9 @@ private:
     std::optional<TodoLocation> locateTodo(const QString &noteId, const QString &todoId) const;
     void trackTodoEvent(const QString &eventName, const QJsonObject &properties = {});
     bool keepNotesBeforeImport();
+    void routeExternalLaunch(const QStringList &arguments);
+    void forgetNoteWindow(const QString &noteId);
+    static void closeAndDeleteWindow(QWindow *window);
 
     QString m_storagePath;
     StoreFiles m_files;
@@ -164,7 +212,9 @@ private:
     QJsonArray m_events;
     QJsonObject m_settings;
     UsageEventHook *m_usageEvents;
+    QHash<QString, QPointer<QQuickView>> m_noteWindows;
     QHash<QString, QPointer<NoteController>> m_noteControllers;
+    QHash<QString, QPointer<QTimer>> m_geometrySaveTimers;
     std::unique_ptr<FileChooser> m_fileChooser;
     QElapsedTimer m_sessionClock;
     double m_backdropProtection = 0.0;

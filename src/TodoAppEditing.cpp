@@ -114,8 +114,8 @@ QString TodoApp::addTodoToNote(const QString &noteId, const QString &text)
 
     const int totalTodos = TodoEdits::filledTodoCount(m_notes);
     trackTodoEvent(QStringLiteral("todo_created"),
-                                  {{QStringLiteral("totalTodos"), totalTodos},
-                                    {QStringLiteral("noteTodoCount"), static_cast<int>(todos.size())}});
+                   {{QStringLiteral("totalTodos"), totalTodos},
+                    {QStringLiteral("noteTodoCount"), static_cast<int>(todos.size())}});
     return TodoEdits::todoId(todo);
 }
 
@@ -154,10 +154,8 @@ void TodoApp::toggleNoteTodo(const QString &noteId, const QString &todoId)
 
     const QJsonValue priority = todo.value(QLatin1String("priority"));
     trackTodoEvent(
-        completed
-        ? QStringLiteral("todo_completed")
-        : QStringLiteral("todo_uncompleted"),
-            {{QStringLiteral("priority"), priority.isUndefined() ? QJsonValue(QStringLiteral("gray")) : priority}});
+        completed ? QStringLiteral("todo_completed") : QStringLiteral("todo_uncompleted"),
+        {{QStringLiteral("priority"), priority.isUndefined() ? QJsonValue(QStringLiteral("gray")) : priority}});
 }
 
 void TodoApp::deleteNoteTodo(const QString &noteId, const QString &todoId)
@@ -196,14 +194,13 @@ void TodoApp::moveNoteTodoById(const QString &noteId, const QString &todoId, int
         return;
     setNoteTodos(noteId, move->todos);
     trackTodoEvent(QStringLiteral("todo_reordered"),
-                                  {{QStringLiteral("fromIndex"), move->from}, {QStringLiteral("toIndex"), move->to}});
+                   {{QStringLiteral("fromIndex"), move->from}, {QStringLiteral("toIndex"), move->to}});
 }
 
 QString TodoApp::exportData()
 {
-    const QString startPath = QDir::homePath()
-        + QStringLiteral("/Quillet待办-")
-                         + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
+    const QString startPath = QDir::homePath() + QStringLiteral("/Quillet待办-")
+        + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
     const QString path = m_fileChooser->saveFileName(QStringLiteral("导出数据"), startPath, PackageFilter);
     if (path.isEmpty())
         return QStringLiteral("已取消导出");
@@ -236,9 +233,10 @@ QString TodoApp::importData()
     Q_EMIT notesChanged();
     refreshNoteControllers(QString());
     trackEvent(QStringLiteral("data_imported"),
-                              FeatureClick,
-                              QStringLiteral("data"),
-                                             {{QStringLiteral("noteCount"), static_cast<int>(m_notes.size())}}, 0);
+               FeatureClick,
+               QStringLiteral("data"),
+               {{QStringLiteral("noteCount"), static_cast<int>(m_notes.size())}},
+               0);
     return QStringLiteral("数据导入成功");
 }
 
@@ -246,7 +244,7 @@ bool TodoApp::keepNotesBeforeImport()
 {
     // An import replaces every note; a copy of the notes it replaces lets a wrong package be undone.
     const QString stem = storageFilePath(QStringLiteral("notes.before-import-"))
-                                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QString target = stem + QStringLiteral(".json");
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");

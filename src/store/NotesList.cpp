@@ -17,10 +17,10 @@ QVariantMap todoEntry(const QJsonObject &todo)
     const QJsonValue priority = todo.value(QLatin1String("priority"));
     return {
         {QStringLiteral("id"), NoteRecords::fieldText(todo.value(QLatin1String("id")))},
-         {QStringLiteral("text"), text.isString() ? text.toString() : QString()},
-          {QStringLiteral("completed"), todo.value(QLatin1String("completed")) == QJsonValue(true)},
-           {QStringLiteral("priority"), priority.isString() ? priority.toString() : QStringLiteral("gray")},
-          };
+        {QStringLiteral("text"), text.isString() ? text.toString() : QString()},
+        {QStringLiteral("completed"), todo.value(QLatin1String("completed")) == QJsonValue(true)},
+        {QStringLiteral("priority"), priority.isString() ? priority.toString() : QStringLiteral("gray")},
+    };
 }
 
 QVariantMap noteEntry(const QJsonObject &note, bool visible)
@@ -41,17 +41,16 @@ QVariantMap noteEntry(const QJsonObject &note, bool visible)
     const QDateTime parsedDate = QDateTime::fromString(date, Qt::ISODate);
     return {
         {QStringLiteral("id"), NoteRecords::fieldText(note.value(QLatin1String("id")))},
-         {QStringLiteral("title"), title.isString() ? title.toString() : QStringLiteral("无标题")},
-          {QStringLiteral("createdDate"), createdDate.isString() ? createdDate.toString() : QString()},
-           {QStringLiteral("updatedDate"), date},
-            {QStringLiteral("dateText"),
-                            parsedDate.isValid()
-                            ? parsedDate.date().toString(QStringLiteral("yyyy/MM/dd")) : QString()},
-             {QStringLiteral("visible"), visible},
-              {QStringLiteral("completed"), completed},
-               {QStringLiteral("total"), static_cast<int>(todos.size())},
-                {QStringLiteral("todos"), todoEntries},
-               };
+        {QStringLiteral("title"), title.isString() ? title.toString() : QStringLiteral("无标题")},
+        {QStringLiteral("createdDate"), createdDate.isString() ? createdDate.toString() : QString()},
+        {QStringLiteral("updatedDate"), date},
+        {QStringLiteral("dateText"),
+         parsedDate.isValid() ? parsedDate.date().toString(QStringLiteral("yyyy/MM/dd")) : QString()},
+        {QStringLiteral("visible"), visible},
+        {QStringLiteral("completed"), completed},
+        {QStringLiteral("total"), static_cast<int>(todos.size())},
+        {QStringLiteral("todos"), todoEntries},
+    };
 }
 
 } // namespace

@@ -14,24 +14,24 @@ QJsonObject defaults(const QString &storagePath)
 {
     return QJsonObject {
         {QStringLiteral("theme"), QStringLiteral("system")},
-         {QStringLiteral("noteTheme"), QStringLiteral("system")},
-          {QStringLiteral("priorityStyle"), QStringLiteral("colorful")},
-           {QStringLiteral("todosWrapEnabled"), true},
-            {QStringLiteral("opacity"), 60},
-             {QStringLiteral("storagePath"), storagePath},
-              {QStringLiteral("mainDefaultTodoAlphaLight"), 0.445},
-               {QStringLiteral("mainPriorityTodoAlphaLight"), 0.275},
-                {QStringLiteral("mainDefaultTodoAlphaDark"), 0.13},
-                 {QStringLiteral("mainPriorityTodoAlphaDark"), 0.21},
-                  {QStringLiteral("mainWindowOpacity"), 0.3},
-                   {QStringLiteral("mainWindowOpacityUserOverridden"), false},
-                    {QStringLiteral("mainRightPanelOpacity"), 0.8},
-                     {QStringLiteral("mainWallpaperBlur"), 0.3},
-                      {QStringLiteral("mainWallpaperMode"), QStringLiteral("default")},
-                       {QStringLiteral("mainCustomWallpaperPath"), QString()},
-                        {QStringLiteral("telemetryEnabled"), true},
-                         {QStringLiteral("telemetryEndpoint"), defaultTelemetryEndpoint()},
-                        };
+        {QStringLiteral("noteTheme"), QStringLiteral("system")},
+        {QStringLiteral("priorityStyle"), QStringLiteral("colorful")},
+        {QStringLiteral("todosWrapEnabled"), true},
+        {QStringLiteral("opacity"), 60},
+        {QStringLiteral("storagePath"), storagePath},
+        {QStringLiteral("mainDefaultTodoAlphaLight"), 0.445},
+        {QStringLiteral("mainPriorityTodoAlphaLight"), 0.275},
+        {QStringLiteral("mainDefaultTodoAlphaDark"), 0.13},
+        {QStringLiteral("mainPriorityTodoAlphaDark"), 0.21},
+        {QStringLiteral("mainWindowOpacity"), 0.3},
+        {QStringLiteral("mainWindowOpacityUserOverridden"), false},
+        {QStringLiteral("mainRightPanelOpacity"), 0.8},
+        {QStringLiteral("mainWallpaperBlur"), 0.3},
+        {QStringLiteral("mainWallpaperMode"), QStringLiteral("default")},
+        {QStringLiteral("mainCustomWallpaperPath"), QString()},
+        {QStringLiteral("telemetryEnabled"), true},
+        {QStringLiteral("telemetryEndpoint"), defaultTelemetryEndpoint()},
+    };
 }
 
 QString text(const QJsonObject &settings, const QString &key, const QString &fallback)

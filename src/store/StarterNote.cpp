@@ -1,5 +1,6 @@
 #include "StarterNote.h"
 
+#include "NewNotes.h"
 #include "NoteRecords.h"
 
 #include <QDateTime>
@@ -39,27 +40,17 @@ QJsonObject build(const QPoint &position)
     for (const Tip &tip : Tips) {
         todos.append(QJsonObject {
             {QStringLiteral("id"), NoteRecords::newIdAtLeast(QDateTime::currentMSecsSinceEpoch() + tipPosition)},
-             {QStringLiteral("text"), QString::fromUtf16(tip.text)},
-              {QStringLiteral("completed"), false},
-               {QStringLiteral("priority"), QLatin1String(tip.priority)},
-              });
+            {QStringLiteral("text"), QString::fromUtf16(tip.text)},
+            {QStringLiteral("completed"), false},
+            {QStringLiteral("priority"), QLatin1String(tip.priority)},
+        });
         ++tipPosition;
     }
-    const QString now = NoteRecords::currentDateText();
-    return QJsonObject {
-        {QStringLiteral("id"), NoteRecords::newId()},
-         {QStringLiteral("title"), QStringLiteral("待办使用技巧")},
-          {QStringLiteral("todos"), todos},
-           {QStringLiteral("position"),
-                           QJsonObject {{QStringLiteral("x"), position.x()}, {QStringLiteral("y"), position.y()}}},
-                           {QStringLiteral("size"),
-                                           QJsonObject {{QStringLiteral("width"), 280},
-                                                         {QStringLiteral("height"), 400}}},
-                                           {QStringLiteral("visible"), true},
-                                            {QStringLiteral("windowLayer"), QStringLiteral("normal")},
-                                             {QStringLiteral("createdDate"), now},
-                                              {QStringLiteral("updatedDate"), now},
-                                             };
+    // Read after the tips so that the note's id follows theirs.
+    const QString id = NoteRecords::newId();
+    QJsonObject note = NewNotes::noteRecord(id, QStringLiteral("待办使用技巧"), position, false);
+    note.insert(QStringLiteral("todos"), todos);
+    return note;
 }
 
 } // namespace StarterNote

@@ -6,8 +6,8 @@
 StoreFiles::StoreFiles(const QString &folder)
     : m_folder(folder)
     , m_notes(filePath(QStringLiteral("notes.json")), JsonFile::Shape::Array)
-              , m_events(filePath(QStringLiteral("events.json")), JsonFile::Shape::Array)
-                         , m_settings(filePath(QStringLiteral("settings.json")), JsonFile::Shape::Object)
+    , m_events(filePath(QStringLiteral("events.json")), JsonFile::Shape::Array)
+    , m_settings(filePath(QStringLiteral("settings.json")), JsonFile::Shape::Object)
 { }
 
 QString StoreFiles::filePath(const QString &fileName) const

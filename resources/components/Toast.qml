@@ -1,0 +1,57 @@
+import QtQuick
+
+// A transient message pill: show() a text and it fades out again 2.6 s later.
+Rectangle {
+    id: toast
+
+    // The text on show; empty hides the toast.
+    property string message: ""
+    property bool lightTheme: false
+    // Keeps the last text while the pill fades out, so it does not shrink on the way.
+    property string shownText: ""
+
+    function show(text: string) {
+        message = text
+        hideTimer.restart()
+    }
+
+    onMessageChanged: {
+        if (message !== "")
+            shownText = message
+    }
+
+    width: Math.min(label.implicitWidth + 28, (parent ? parent.width : 260) - 28)
+    height: 34
+    radius: 8
+    color: lightTheme ? Qt.rgba(1, 1, 1, 0.96) : Qt.rgba(0, 0, 0, 0.82)
+    border.width: 1
+    border.color: lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.08)
+    z: 999
+    opacity: message !== "" ? 1 : 0
+    visible: opacity > 0
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: message
+
+    Behavior on opacity {
+        NumberAnimation { duration: 180 }
+    }
+
+    Text {
+        id: label
+        objectName: "toastLabel"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, toast.width - 28)
+        text: toast.shownText
+        font.pixelSize: 12
+        color: toast.lightTheme ? Qt.rgba(0, 0, 0, 0.78) : "white"
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+    }
+
+    Timer {
+        id: hideTimer
+        interval: 2600
+        onTriggered: toast.message = ""
+    }
+}

@@ -1,0 +1,137 @@
+#include "X11Probe.h"
+
+#include <QByteArray>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <memory>
+
+namespace X11Probe {
+
+namespace {
+
+struct DisplayCloser
+{
+    void operator()(Display *display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayPtr openDisplay()
+{
+    return DisplayPtr(XOpenDisplay(nullptr));
+}
+
+// The 32-bit values of a property of type `type`; empty when missing.
+QList<unsigned long> longProperty(Display *display, Window window, const char *property, Atom type)
+{
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long bytesAfter = 0;
+    unsigned char *data = nullptr;
+    QList<unsigned long> values;
+    if (XGetWindowProperty(display,
+                           window,
+                           XInternAtom(display, property, False),
+                           0,
+                           4096,
+                           False,
+                           type,
+                           &actualType,
+                           &actualFormat,
+                           &count,
+                           &bytesAfter,
+                           &data)
+            == Success
+        && actualType == type && actualFormat == 32) {
+        const auto *items = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            values.append(items[i]);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+} // namespace
+
+QStringList atomNames(WId window, const char *property)
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return {};
+    QStringList names;
+    for (const unsigned long atom : longProperty(display.get(), window, property, XA_ATOM)) {
+        char *name = XGetAtomName(display.get(), atom);
+        names.append(QString::fromLatin1(name));
+        XFree(name);
+    }
+    return names;
+}
+
+void setStates(WId window, const QStringList &states)
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return;
+    QList<Atom> atoms;
+    for (const QString &state : states)
+        atoms.append(XInternAtom(display.get(), state.toLatin1().constData(), False));
+    XChangeProperty(display.get(),
+                    window,
+                    XInternAtom(display.get(), "_NET_WM_STATE", False),
+                    XA_ATOM,
+                    32,
+                    PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(atoms.constData()),
+                    static_cast<int>(atoms.size()));
+    XSync(display.get(), False);
+}
+
+QList<WId> stackingOrder()
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return {};
+    QList<WId> windows;
+    for (const unsigned long window :
+         longProperty(display.get(), DefaultRootWindow(display.get()), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+        windows.append(window);
+    return windows;
+}
+
+WId activeWindow()
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return 0;
+    const QList<unsigned long> active
+        = longProperty(display.get(), DefaultRootWindow(display.get()), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.isEmpty() ? 0 : active.constFirst();
+}
+
+bool isStackedAbove(WId upper, WId lower)
+{
+    const QList<WId> order = stackingOrder();
+    const qsizetype upperIndex = order.indexOf(upper);
+    const qsizetype lowerIndex = order.indexOf(lower);
+    return upperIndex >= 0 && lowerIndex >= 0 && upperIndex > lowerIndex;
+}
+
+bool waitUntilActive(QWindow *window)
+{
+    // Qt hears of the focus before the window manager announces it on the root window.
+    return QTest::qWaitFor([window] { return window->isActive() && activeWindow() == window->winId(); });
+}
+
+bool bringToFront(QWindow *window)
+{
+    window->show();
+    window->raise();
+    window->requestActivate();
+    return waitUntilActive(window);
+}
+
+} // namespace X11Probe

@@ -1,0 +1,34 @@
+#pragma once
+
+// Reads and writes X11 window properties through a connection of its own, so that the tests
+// see what the X server and the window manager see rather than Qt's view of the window.
+
+#include <QList>
+#include <QStringList>
+#include <QWindow>
+
+namespace X11Probe {
+
+// Names of the atoms in the window's atom-list property `property`, in stored order; empty
+// when the property is missing.
+QStringList atomNames(WId window, const char *property);
+
+// Replaces the window's _NET_WM_STATE with the atoms `states`.
+void setStates(WId window, const QStringList &states);
+
+// The managed client windows from the bottom to the top (_NET_CLIENT_LIST_STACKING).
+QList<WId> stackingOrder();
+
+// The window the window manager reports as active (_NET_ACTIVE_WINDOW), or 0.
+WId activeWindow();
+
+// True when `upper` is stacked above `lower`; false when either is not managed.
+bool isStackedAbove(WId upper, WId lower);
+
+// Waits until both Qt and the window manager take `window` as the active window.
+bool waitUntilActive(QWindow *window);
+
+// Shows, raises and activates `window`; true once it is the active window.
+bool bringToFront(QWindow *window);
+
+} // namespace X11Probe

@@ -1,0 +1,265 @@
+#pragma once
+
+// Shared pieces of the process tests: a private environment for each app process, a QProcess
+// wrapper that keeps everything the process printed, and waiting without fixed sleeps.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <optional>
+#include <signal.h>
+#include <sys/stat.h>
+#include <utility>
+
+namespace ProcessTest {
+
+// Long enough for a start-up under the sanitizers on a busy machine.
+constexpr int EventTimeoutMs = 30000;
+// The user name every app process sees, so the socket name is known in advance.
+inline const QString UserName = QStringLiteral("quillet-tester");
+
+inline QString appPath()
+{
+    return QStringLiteral(QUILLET_APP_PATH);
+}
+
+// Polls `condition`, handling events in between, until it holds or `timeoutMs` passes.
+template<typename Condition> bool waitFor(Condition condition, int timeoutMs = EventTimeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A home folder of its own: the storage folder lives below it.
+class PrivateHome
+{
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString storageFolder() const { return path() + QStringLiteral("/Documents/Quillet待办"); }
+    QString storageFile(const QString &name) const { return storageFolder() + QLatin1Char('/') + name; }
+    // Every entry below the home folder, for checking that nothing was created there.
+    QStringList entries() const
+    {
+        QStringList found;
+        QDir dir(path());
+        for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            found << name;
+        return found;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A private runtime folder (0700, like the one logind gives a user) holding the instance socket.
+class PrivateRuntime
+{
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString socketPath() const { return path() + QStringLiteral("/quillet-todo-single-instance-") + UserName; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+inline QProcessEnvironment appEnvironment(const QString &home, const QString &runtimeDir)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    environment.insert(QStringLiteral("USER"), UserName);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    if (environment.value(QStringLiteral("DISPLAY")).isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+// The inode of the socket file at `path`, or nullopt when there is no socket there. A new
+// inode means a new instance has bound the address.
+inline std::optional<ino_t> socketInode(const QString &path)
+{
+    struct stat info
+    { };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return std::nullopt;
+    return info.st_ino;
+}
+
+// The line an instance logs for a forwarded launch.
+inline QString routingLine(const QStringList &arguments)
+{
+    return QStringLiteral("External launch routing: arguments = ") + arguments.join(QLatin1Char(' '));
+}
+
+inline QString quitLine(int signalNumber)
+{
+    return QStringLiteral("Quit requested by signal ") + QString::number(signalNumber);
+}
+
+// One child process. Keeps all of its output; kills it if the test ends while it still runs.
+class AppProcess
+{
+public:
+    explicit AppProcess(const QProcessEnvironment &environment, QString program = appPath())
+        : m_program(std::move(program))
+    {
+        m_process.setProcessEnvironment(environment);
+    }
+    ~AppProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(EventTimeoutMs);
+        }
+    }
+    AppProcess(const AppProcess &) = delete;
+    AppProcess &operator=(const AppProcess &) = delete;
+
+    // Runs `wrapper` (e.g. setpriv) with its own arguments in front of the program.
+    void setWrapper(const QString &wrapper, const QStringList &wrapperArguments)
+    {
+        m_wrapper = wrapper;
+        m_wrapperArguments = wrapperArguments;
+    }
+
+    bool start(const QStringList &arguments = {})
+    {
+        if (m_wrapper.isEmpty())
+            m_process.start(m_program, arguments);
+        else
+            m_process.start(m_wrapper, m_wrapperArguments + QStringList {m_program} + arguments);
+        return m_process.waitForStarted(EventTimeoutMs);
+    }
+
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    bool sendSignal(int signalNumber) const { return ::kill(pid_t(m_process.processId()), signalNumber) == 0; }
+    bool waitForExit(int timeoutMs = EventTimeoutMs)
+    {
+        const bool finished = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+        collect();
+        return finished;
+    }
+    // True for a clean exit with code 0.
+    bool exitedCleanly() const { return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0; }
+    int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+
+    QString standardOutput()
+    {
+        collect();
+        return QString::fromUtf8(m_stdout);
+    }
+    // Every complete line the process wrote to stderr so far.
+    QStringList stderrLines()
+    {
+        collect();
+        QStringList lines = QString::fromUtf8(m_stderr).split(QLatin1Char('\n'));
+        lines.removeLast(); // the unfinished line, or the empty rest after the final newline
+        return lines;
+    }
+    bool hasStderrLine(const QString &line) { return stderrLines().contains(line); }
+    // Waits until stdout holds `text`; false when the process ends first.
+    bool waitForOutput(const QByteArray &text)
+    {
+        const QDeadlineTimer deadline(EventTimeoutMs);
+        while (!m_stdout.contains(text)) {
+            if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+                return false;
+            collect();
+        }
+        return true;
+    }
+    // Waits for `line` on stderr; gives up early when the process ends without writing it.
+    bool waitForStderrLine(const QString &line)
+    {
+        return waitFor([&] { return hasStderrLine(line) || !isRunning(); }) && hasStderrLine(line);
+    }
+    // Waits until a fresh socket appears at `socketPath` (bound by this process when it is
+    // the instance); `previous` is the inode that was there before it started, if any.
+    bool waitForListening(const QString &socketPath, std::optional<ino_t> previous)
+    {
+        const auto bound = [&] {
+            const std::optional<ino_t> inode = socketInode(socketPath);
+            return inode && inode != previous;
+        };
+        return waitFor([&] { return bound() || !isRunning(); }) && bound() && isRunning();
+    }
+    // True once the process catches `signalNumber`, read from /proc (Linux).
+    bool catchesSignal(int signalNumber) const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:")) {
+                bool ok = false;
+                const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+                return ok && ((mask >> (signalNumber - 1)) & 1) != 0;
+            }
+        }
+        return false;
+    }
+    // Waits for the end of the app's start-up: its quit signal handlers come last, after the
+    // instance socket and the store. A SIGTERM sent before that would simply kill it.
+    bool waitUntilStarted()
+    {
+        return waitFor([&] { return catchesSignal(SIGTERM) || !isRunning(); }) && isRunning();
+    }
+    // A readable account of the process for failure messages.
+    QString describe()
+    {
+        collect();
+        return QStringLiteral("exit status %1, exit code %2, stderr:\n%3")
+                                  .arg(int(m_process.exitStatus()))
+                                  .arg(m_process.exitCode())
+                                  .arg(QString::fromUtf8(m_stderr));
+    }
+
+private:
+    void collect()
+    {
+        m_stdout += m_process.readAllStandardOutput();
+        m_stderr += m_process.readAllStandardError();
+    }
+
+    QString m_program;
+    QString m_wrapper;
+    QStringList m_wrapperArguments;
+    QProcess m_process;
+    QByteArray m_stdout;
+    QByteArray m_stderr;
+};
+
+} // namespace ProcessTest

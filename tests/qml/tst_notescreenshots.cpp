@@ -1,0 +1,123 @@
+// Pictures of the note window for docs/screenshots: light and dark note themes, colourful and
+// simple priority styles, an open priority menu and a delete confirmation. Each picture is the
+// window's own rendering laid over a plain desktop-like background, so no compositor is needed.
+// With QUILLET_SCREENSHOT_DIR set the pictures are written there; otherwise the test only checks
+// that the grabs hold a translucent rounded card.
+
+#include "NoteSceneFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQuickStyle>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace NoteSceneFixture;
+
+namespace {
+
+enum class Pose { Resting, PriorityMenu, DeleteConfirmation };
+
+QJsonObject sampleNote()
+{
+    return note(u"1717200000000"_s,
+                u"周末计划"_s,
+                {todo(u"t1"_s, u"买菜：牛奶、鸡蛋、青菜"_s, false, u"red"_s),
+                 todo(u"t2"_s, u"写周报"_s, false, u"orange"_s),
+                 todo(u"t3"_s, u"整理相册里的照片"_s, false, u"blue"_s),
+                 todo(u"t4"_s, u"给妈妈打电话"_s, false, u"green"_s),
+                 todo(u"t5"_s, u"预约理发"_s, false, u"gray"_s),
+                 todo(u"t6"_s, u"跑步 5 公里"_s, true, u"green"_s),
+                 todo(u"t7"_s, u"还图书馆的书"_s, true)});
+}
+
+// A calm two-colour desktop with the window 40 px in from the top-left corner.
+QImage onDesktop(const QImage &window)
+{
+    QImage picture(window.size() + QSize(80, 80), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, picture.width(), picture.height());
+    gradient.setColorAt(0, QColor(0x4a, 0x7b, 0xa7));
+    gradient.setColorAt(1, QColor(0xc9, 0x8f, 0x6f));
+    painter.fillRect(picture.rect(), gradient);
+    painter.drawImage(40, 40, window);
+    painter.end();
+    return picture;
+}
+
+} // namespace
+
+class NoteScreenshots final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(u"Basic"_s); }
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
+
+    void screenshot_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<Pose>("pose");
+        QTest::newRow("note-light-colorful") << u"light"_s << u"colorful"_s << Pose::Resting;
+        QTest::newRow("note-dark-colorful") << u"dark"_s << u"colorful"_s << Pose::Resting;
+        QTest::newRow("note-light-simple") << u"light"_s << u"simple"_s << Pose::Resting;
+        QTest::newRow("note-dark-simple") << u"dark"_s << u"simple"_s << Pose::Resting;
+        QTest::newRow("note-priority-menu") << u"light"_s << u"colorful"_s << Pose::PriorityMenu;
+        QTest::newRow("note-delete-confirm") << u"light"_s << u"colorful"_s << Pose::DeleteConfirmation;
+    }
+
+    void screenshot()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, style);
+        QFETCH(Pose, pose);
+        NoteScene scene(sampleNote());
+        QVERIFY(scene.open());
+        scene.app->updateSetting(u"noteTheme"_s, theme);
+        scene.app->updateSetting(u"priorityStyle"_s, style);
+        // The pointer rests on the footer unless a pose needs it on a row.
+        QTest::mouseMove(scene.view.get(), QPoint(140, 385));
+
+        QQuickItem *row = findItem(scene.root(), u"todoRow_t2"_s);
+        QVERIFY(row);
+        if (pose == Pose::PriorityMenu) {
+            QTest::mouseMove(scene.view.get(), centreOf(row));
+            QQuickItem *dotArea = findItem(row, u"priorityDotArea"_s);
+            QTRY_VERIFY(dotArea->isVisible());
+            QTest::mouseMove(scene.view.get(), centreOf(dotArea));
+            QTRY_VERIFY(findItem(row, u"priorityMenu"_s)->isVisible());
+        } else if (pose == Pose::DeleteConfirmation) {
+            QTest::mouseMove(scene.view.get(), centreOf(row));
+            QQuickItem *button = findItem(row, u"deleteButton"_s);
+            QTRY_VERIFY(button->isVisible());
+            QTest::mouseClick(scene.view.get(), Qt::LeftButton, {}, centreOf(button));
+            QVERIFY(row->property("confirmingDelete").toBool());
+        }
+        // Let hover fades and width changes finish.
+        QTest::qWait(300);
+
+        const QImage window = scene.view->grabWindow();
+        QVERIFY(!window.isNull());
+        QCOMPARE(window.size(), scene.view->size() * scene.view->devicePixelRatio());
+        // Rounded, translucent card: clear corners, a see-through middle.
+        QCOMPARE(qAlpha(window.pixel(0, 0)), 0);
+        const int middleAlpha = qAlpha(window.pixel(window.width() / 2, window.height() - 60));
+        QVERIFY2(middleAlpha > 0 && middleAlpha < 255, QByteArray::number(middleAlpha));
+
+        const QString directory = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
+        if (directory.isEmpty())
+            return;
+        QVERIFY(QDir().mkpath(directory));
+        const QString path = directory + u'/' + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s;
+        QVERIFY2(onDesktop(window).save(path), qPrintable(path));
+    }
+};
+
+QTEST_MAIN(NoteScreenshots)
+
+#include "tst_notescreenshots.moc"

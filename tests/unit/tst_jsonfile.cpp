@@ -1,0 +1,295 @@
+#include "TestSupport.h"
+#include "store/JsonFile.h"
+#include "store/StoreFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace TestSupport;
+
+Q_DECLARE_METATYPE(JsonFile::Shape)
+
+namespace {
+
+// Names the load may give a file it keeps aside: <base>.unreadable-yyyyMMdd-HHmmss[-N].json.
+QRegularExpression keptAsidePattern(const QString &folder, const QString &base)
+{
+    return QRegularExpression(u"^"_s + QRegularExpression::escape(folder + u'/' + base)
+                              + uR"(\.unreadable-\d{8}-\d{6}(-\d+)?\.json$)"_s);
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestJsonFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void loadReadsMatchingDocument_data();
+    void loadReadsMatchingDocument();
+    void loadKeepsUnreadableFileAside_data();
+    void loadKeepsUnreadableFileAside();
+    void keptAsideCopiesAreNeverOverwritten();
+    void saveWritesIndentedJsonAtomically();
+    void saveAfterKeepingAsideLeavesTheCopy();
+    void failedSaveLeavesPreviousContent_data();
+    void failedSaveLeavesPreviousContent();
+
+    void storeFilesUseTheirNamesAndShapes();
+    void storeFilesCreateFolderWithParents();
+    void storeFilesReportUncreatableFolder();
+};
+
+void TestJsonFile::init()
+{
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+}
+
+void TestJsonFile::loadReadsMatchingDocument_data()
+{
+    QTest::addColumn<JsonFile::Shape>("shape");
+    QTest::addColumn<bool>("createFile");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("missing array file") << JsonFile::Shape::Array << false << QByteArray() << QByteArray("[]");
+    QTest::newRow("missing object file") << JsonFile::Shape::Object << false << QByteArray() << QByteArray("{}");
+    // An empty file holds nothing worth keeping, so it is not kept aside.
+    QTest::newRow("empty file") << JsonFile::Shape::Array << true << QByteArray() << QByteArray("[]");
+    QTest::newRow("white space only") << JsonFile::Shape::Object << true << QByteArray(" \n\t\n") << QByteArray("{}");
+    QTest::newRow("array") << JsonFile::Shape::Array << true << QByteArray(R"([{"id":"1"},2,"three"])")
+                           << QByteArray(R"([{"id":"1"},2,"three"])");
+    QTest::newRow("object") << JsonFile::Shape::Object << true << QByteArray("{\n  \"theme\": \"dark\"\n}\n")
+                            << QByteArray(R"({"theme":"dark"})");
+}
+
+void TestJsonFile::loadReadsMatchingDocument()
+{
+    QFETCH(JsonFile::Shape, shape);
+    QFETCH(bool, createFile);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"store.json"_s);
+    if (createFile)
+        QVERIFY(writeFile(path, content));
+
+    JsonFile file(path, shape);
+    QCOMPARE(file.load(), QJsonDocument::fromJson(expected));
+    QVERIFY(file.keptAsidePath().isEmpty());
+    // Nothing was moved or added.
+    QCOMPARE(entriesOf(dir.path()), createFile ? QStringList {u"store.json"_s} : QStringList());
+}
+
+void TestJsonFile::loadKeepsUnreadableFileAside_data()
+{
+    QTest::addColumn<JsonFile::Shape>("shape");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("not JSON, array expected") << JsonFile::Shape::Array << QByteArray("not json");
+    QTest::newRow("not JSON, object expected") << JsonFile::Shape::Object << QByteArray("{\"theme\": ");
+    QTest::newRow("object where an array is expected") << JsonFile::Shape::Array << QByteArray(R"({"id":"1"})");
+    QTest::newRow("array where an object is expected") << JsonFile::Shape::Object << QByteArray(R"([1,2])");
+    QTest::newRow("bare string") << JsonFile::Shape::Array << QByteArray(R"("text")");
+}
+
+void TestJsonFile::loadKeepsUnreadableFileAside()
+{
+    QFETCH(JsonFile::Shape, shape);
+    QFETCH(QByteArray, content);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"notes.json"_s);
+    QVERIFY(writeFile(path, content));
+
+    JsonFile file(path, shape);
+    QJsonDocument document;
+    QStringList warnings;
+    {
+        WarningCollector collector;
+        document = file.load();
+        warnings = collector.warnings();
+    }
+
+    QCOMPARE(document, shape == JsonFile::Shape::Array ? QJsonDocument(QJsonArray()) : QJsonDocument(QJsonObject()));
+    const QString copy = file.keptAsidePath();
+    QVERIFY2(keptAsidePattern(dir.path(), u"notes"_s).match(copy).hasMatch(), qPrintable(copy));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(readFile(copy), content);
+    QCOMPARE(entriesOf(dir.path()), QStringList {QFileInfo(copy).fileName()});
+
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(copy), qPrintable(warnings.first()));
+}
+
+void TestJsonFile::keptAsideCopiesAreNeverOverwritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"events.json"_s);
+
+    // Occupy the plain timestamped name for every second this test could run in, so the
+    // loads below must pick numbered names next to copies from the same second.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList occupied;
+    for (int second = 0; second < 120; ++second) {
+        const QString name = u"events.unreadable-"_s + now.addSecs(second).toString(u"yyyyMMdd-HHmmss"_s) + u".json"_s;
+        QVERIFY(writeFile(dir.filePath(name), "earlier copy"));
+        occupied.append(name);
+    }
+
+    JsonFile file(path, JsonFile::Shape::Array);
+    QStringList copies;
+    for (const QByteArray &content : {QByteArray("first bad"), QByteArray("second bad")}) {
+        QVERIFY(writeFile(path, content));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"kept aside as"_s));
+        QCOMPARE(file.load(), QJsonDocument(QJsonArray()));
+        QCOMPARE(readFile(file.keptAsidePath()), content);
+        copies.append(file.keptAsidePath());
+    }
+
+    // The second load either shares the first one's second (-3) or starts a new one (-2).
+    QVERIFY2(copies.at(0).endsWith(u"-2.json"_s), qPrintable(copies.at(0)));
+    QVERIFY2(copies.at(1).endsWith(u"-2.json"_s) || copies.at(1).endsWith(u"-3.json"_s), qPrintable(copies.at(1)));
+    QVERIFY(copies.at(0) != copies.at(1));
+    for (const QString &name : std::as_const(occupied))
+        QCOMPARE(readFile(dir.filePath(name)), QByteArray("earlier copy"));
+}
+
+void TestJsonFile::saveWritesIndentedJsonAtomically()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"settings.json"_s);
+    // A longer previous file must not leave a tail behind the new content.
+    QVERIFY(writeFile(path, QByteArray(4096, ' ') + "{}"));
+
+    const QJsonObject settings {{u"theme"_s, u"dark"_s}, {u"opacity"_s, 70}, {u"list"_s, QJsonArray {1, 2}}};
+    JsonFile file(path, JsonFile::Shape::Object);
+    QVERIFY(file.save(QJsonDocument(settings)));
+
+    const QByteArray written = readFile(path);
+    QCOMPARE(QJsonDocument::fromJson(written).object(), settings);
+    QVERIFY2(written.contains("\n    \"theme\": \"dark\""), written.constData());
+    // No temporary file is left next to it.
+    QCOMPARE(entriesOf(dir.path()), QStringList {u"settings.json"_s});
+}
+
+void TestJsonFile::saveAfterKeepingAsideLeavesTheCopy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"notes.json"_s);
+    QVERIFY(writeFile(path, "[broken"));
+
+    JsonFile file(path, JsonFile::Shape::Array);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"kept aside as"_s));
+    file.load();
+    const QString copy = file.keptAsidePath();
+    QVERIFY(!copy.isEmpty());
+
+    const QJsonArray notes {QJsonObject {{u"id"_s, u"1"_s}}};
+    QVERIFY(file.save(QJsonDocument(notes)));
+    QCOMPARE(readJson(path).array(), notes);
+    QCOMPARE(readFile(copy), QByteArray("[broken"));
+}
+
+void TestJsonFile::failedSaveLeavesPreviousContent_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<bool>("pathIsFolder");
+
+    QTest::newRow("folder missing") << u"missing/notes.json"_s << false;
+    QTest::newRow("path is a folder") << u"notes.json"_s << true;
+}
+
+void TestJsonFile::failedSaveLeavesPreviousContent()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(bool, pathIsFolder);
+
+    // Permission bits do not stop root, so the write is made impossible by the path itself.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(relativePath);
+    if (pathIsFolder) {
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(writeFile(path + u"/inside.txt"_s, "keep me"));
+    }
+    const QStringList before = entriesOf(dir.path());
+
+    JsonFile file(path, JsonFile::Shape::Array);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Failed to write "_s + QRegularExpression::escape(path)));
+    QVERIFY(!file.save(QJsonDocument(QJsonArray {1})));
+
+    QCOMPARE(entriesOf(dir.path()), before);
+    if (pathIsFolder) {
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(readFile(path + u"/inside.txt"_s), QByteArray("keep me"));
+    }
+}
+
+void TestJsonFile::storeFilesUseTheirNamesAndShapes()
+{
+    QTemporaryDir dir;
+    StoreFiles files(dir.path());
+    QCOMPARE(files.filePath(u"notes.json"_s), dir.path() + u"/notes.json"_s);
+
+    const QJsonArray notes {QJsonObject {{u"id"_s, u"n"_s}}};
+    const QJsonArray events {QJsonObject {{u"id"_s, u"e"_s}}};
+    const QJsonObject settings {{u"theme"_s, u"light"_s}};
+    QVERIFY(files.saveNotes(notes));
+    QVERIFY(files.saveEvents(events));
+    QVERIFY(files.saveSettings(settings));
+    QCOMPARE(readJson(dir.filePath(u"notes.json"_s)).array(), notes);
+    QCOMPARE(readJson(dir.filePath(u"events.json"_s)).array(), events);
+    QCOMPARE(readJson(dir.filePath(u"settings.json"_s)).object(), settings);
+
+    StoreFiles reread(dir.path());
+    QCOMPARE(reread.loadNotes(), notes);
+    QCOMPARE(reread.loadEvents(), events);
+    QCOMPARE(reread.loadSettings(), settings);
+
+    // Each file is read with its own shape: a settings object in notes.json is unreadable.
+    QVERIFY(writeFile(dir.filePath(u"notes.json"_s), R"({"theme":"light"})"));
+    QVERIFY(writeFile(dir.filePath(u"settings.json"_s), "[]"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"notes\\.json.*kept aside as .*notes\\.unreadable-"_s));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"settings\\.json.*kept aside as .*settings\\.unreadable-"_s));
+    QCOMPARE(reread.loadNotes(), QJsonArray());
+    QCOMPARE(reread.loadSettings(), QJsonObject());
+    QCOMPARE(reread.loadEvents(), events);
+}
+
+void TestJsonFile::storeFilesCreateFolderWithParents()
+{
+    QTemporaryDir dir;
+    StoreFiles files(dir.path() + u"/Documents/Quillet待办"_s);
+    QVERIFY(files.ensureFolder());
+    QVERIFY(QFileInfo(files.folder()).isDir());
+    // An existing folder is fine too.
+    QVERIFY(files.ensureFolder());
+}
+
+void TestJsonFile::storeFilesReportUncreatableFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(u"plain-file"_s), "x"));
+    StoreFiles files(dir.filePath(u"plain-file/store"_s));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Failed to create the storage folder"_s));
+    QVERIFY(!files.ensureFolder());
+}
+
+QTEST_GUILESS_MAIN(TestJsonFile)
+#include "tst_jsonfile.moc"

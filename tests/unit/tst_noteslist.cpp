@@ -1,0 +1,204 @@
+#include "store/NotesList.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const auto NoWindowShowing = [](const QString &) { return false; };
+
+QVariantMap onlyEntry(const QByteArray &notesJson)
+{
+    const QVariantList entries = NotesList::build(QJsonDocument::fromJson(notesJson).array(), NoWindowShowing);
+    return entries.size() == 1 ? entries.first().toMap() : QVariantMap();
+}
+
+} // namespace
+
+class TestNotesList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void entriesNewestCreatedFirst_data();
+    void entriesNewestCreatedFirst();
+    void notesSharingACreationKeyKeepTheirOrder();
+    void title_data();
+    void title();
+    void dates_data();
+    void dates();
+    void todoCountsAndEntries();
+    void nonObjectNote();
+    void visibilityComesFromTheWindows();
+};
+
+void TestNotesList::init()
+{
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+}
+
+void TestNotesList::entriesNewestCreatedFirst_data()
+{
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QStringList>("expectedIds");
+
+    QTest::newRow("by created date") << QByteArray(
+        R"([{"id":"a","createdDate":"2024-01-02T08:00:00"},{"id":"b","createdDate":"2024-03-01T08:00:00"},)"
+        R"({"id":"c","createdDate":"2024-02-15T08:00:00"}])")
+                                     << QStringList {u"b"_s, u"c"_s, u"a"_s};
+    // The creation key decides, not the later edit.
+    QTest::newRow("updated date ignored when created date exists")
+        << QByteArray(R"([{"id":"old","createdDate":"2023-01-01T00:00:00","updatedDate":"2025-01-01T00:00:00"},)"
+                      R"({"id":"new","createdDate":"2024-01-01T00:00:00","updatedDate":"2024-01-01T00:00:00"}])")
+        << QStringList {u"new"_s, u"old"_s};
+    QTest::newRow("updated date stands in for a missing created date") << QByteArray(
+        R"([{"id":"a","createdDate":"2024-01-01T00:00:00"},{"id":"b","updatedDate":"2024-06-01T00:00:00"},)"
+        R"({"id":"c","createdDate":"","updatedDate":"2023-06-01T00:00:00"}])")
+                                                                       << QStringList {u"b"_s, u"a"_s, u"c"_s};
+    QTest::newRow("undated notes last") << QByteArray(R"([{"id":"x"},{"id":"y","createdDate":"2020-01-01T00:00:00"}])")
+                                        << QStringList {u"y"_s, u"x"_s};
+}
+
+void TestNotesList::entriesNewestCreatedFirst()
+{
+    QFETCH(QByteArray, notes);
+    QFETCH(QStringList, expectedIds);
+
+    QStringList ids;
+    for (const QVariant &entry : NotesList::build(QJsonDocument::fromJson(notes).array(), NoWindowShowing))
+        ids.append(entry.toMap().value(u"id"_s).toString());
+    QCOMPARE(ids, expectedIds);
+}
+
+void TestNotesList::notesSharingACreationKeyKeepTheirOrder()
+{
+    // Dates have whole seconds and old notes may have none, so many notes can share a key.
+    // The list must not scramble them: they stay in stored order, one way or the other.
+    QJsonArray notes;
+    QStringList storedIds;
+    for (int i = 0; i < 40; ++i) {
+        storedIds.append(QString::number(i));
+        notes.append(QJsonObject {{u"id"_s, storedIds.last()}, {u"createdDate"_s, u"2024-01-01T00:00:00"_s}});
+    }
+    QStringList ids;
+    for (const QVariant &entry : NotesList::build(notes, NoWindowShowing))
+        ids.append(entry.toMap().value(u"id"_s).toString());
+
+    QStringList reversed(storedIds.crbegin(), storedIds.crend());
+    QVERIFY2(ids == storedIds || ids == reversed, qPrintable(ids.join(u' ')));
+}
+
+void TestNotesList::title_data()
+{
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QString>("expectedTitle");
+
+    QTest::newRow("text") << QByteArray(R"([{"id":"1","title":"购物清单"}])") << u"购物清单"_s;
+    QTest::newRow("missing") << QByteArray(R"([{"id":"1"}])") << u"无标题"_s;
+    QTest::newRow("number") << QByteArray(R"([{"id":"1","title":7}])") << u"无标题"_s;
+    QTest::newRow("null") << QByteArray(R"([{"id":"1","title":null}])") << u"无标题"_s;
+    QTest::newRow("empty text kept") << QByteArray(R"([{"id":"1","title":""}])") << QString();
+}
+
+void TestNotesList::title()
+{
+    QFETCH(QByteArray, notes);
+    QFETCH(QString, expectedTitle);
+    const QVariant title = onlyEntry(notes).value(u"title"_s);
+    QCOMPARE(title.typeId(), QMetaType::QString);
+    QCOMPARE(title.toString(), expectedTitle);
+}
+
+void TestNotesList::dates_data()
+{
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QString>("expectedDate");
+    QTest::addColumn<QString>("expectedDateText");
+
+    QTest::newRow("updated date preferred")
+        << QByteArray(R"([{"createdDate":"2024-01-02T08:00:00","updatedDate":"2024-06-10T09:05:00"}])")
+        << u"2024-06-10T09:05:00"_s << u"2024/06/10"_s;
+    QTest::newRow("created date when not updated")
+        << QByteArray(R"([{"createdDate":"2024-01-02T08:00:00"}])") << u"2024-01-02T08:00:00"_s << u"2024/01/02"_s;
+    QTest::newRow("created date when updated is empty")
+        << QByteArray(R"([{"createdDate":"2024-01-02T08:00:00","updatedDate":""}])") << u"2024-01-02T08:00:00"_s
+        << u"2024/01/02"_s;
+    QTest::newRow("with milliseconds and zone") << QByteArray(R"([{"updatedDate":"2023-12-31T10:00:00.250Z"}])")
+                                                << u"2023-12-31T10:00:00.250Z"_s << u"2023/12/31"_s;
+    QTest::newRow("unparsable") << QByteArray(R"([{"updatedDate":"yesterday"}])") << u"yesterday"_s << QString();
+    QTest::newRow("no dates") << QByteArray(R"([{"id":"1"}])") << QString() << QString();
+}
+
+void TestNotesList::dates()
+{
+    QFETCH(QByteArray, notes);
+    QFETCH(QString, expectedDate);
+    QFETCH(QString, expectedDateText);
+
+    const QVariantMap entry = onlyEntry(notes);
+    QCOMPARE(entry.value(u"updatedDate"_s).toString(), expectedDate);
+    QCOMPARE(entry.value(u"dateText"_s).toString(), expectedDateText);
+}
+
+void TestNotesList::todoCountsAndEntries()
+{
+    const QVariantMap entry = onlyEntry(R"([{"id":"n","todos":[)"
+                                        R"({"id":"t1","text":"done","completed":true,"priority":"red","extra":1},)"
+                                        R"({"id":"t2","text":"open","completed":false,"priority":"blue"},)"
+                                        R"({"id":"t3","text":"one is not true","completed":1},)"
+                                        R"({"id":4,"text":5,"completed":"true","priority":3},)"
+                                        R"({"id":"t5","text":"done too","completed":true}]}])");
+
+    QCOMPARE(entry.value(u"completed"_s).toInt(), 2);
+    QCOMPARE(entry.value(u"total"_s).toInt(), 5);
+
+    const QVariantList todos = entry.value(u"todos"_s).toList();
+    const QVariantList expected {
+        QVariantMap {{u"id"_s, u"t2"_s}, {u"text"_s, u"open"_s}, {u"completed"_s, false}, {u"priority"_s, u"blue"_s}},
+        QVariantMap {
+            {u"id"_s, u"t3"_s}, {u"text"_s, u"one is not true"_s}, {u"completed"_s, false}, {u"priority"_s, u"gray"_s}},
+        QVariantMap {{u"id"_s, u"4"_s}, {u"text"_s, QString()}, {u"completed"_s, false}, {u"priority"_s, u"gray"_s}},
+        QVariantMap {{u"id"_s, u"t1"_s}, {u"text"_s, u"done"_s}, {u"completed"_s, true}, {u"priority"_s, u"red"_s}},
+        QVariantMap {
+            {u"id"_s, u"t5"_s}, {u"text"_s, u"done too"_s}, {u"completed"_s, true}, {u"priority"_s, u"gray"_s}},
+    };
+    QCOMPARE(todos, expected);
+}
+
+void TestNotesList::nonObjectNote()
+{
+    const QVariantList entries = NotesList::build(QJsonDocument::fromJson(R"([42])").array(), NoWindowShowing);
+    QCOMPARE(entries.size(), 1);
+    const QVariantMap entry = entries.first().toMap();
+    QCOMPARE(entry.value(u"id"_s).toString(), QString());
+    QCOMPARE(entry.value(u"title"_s).toString(), u"无标题"_s);
+    QCOMPARE(entry.value(u"total"_s).toInt(), 0);
+    QCOMPARE(entry.value(u"completed"_s).toInt(), 0);
+    QCOMPARE(entry.value(u"todos"_s).toList(), QVariantList());
+}
+
+void TestNotesList::visibilityComesFromTheWindows()
+{
+    const QJsonArray notes = QJsonDocument::fromJson(R"([{"id":"shown","createdDate":"2024-01-02T00:00:00"},)"
+                                                     R"({"id":1718000000000,"createdDate":"2024-01-01T00:00:00"}])")
+                                 .array();
+    QStringList asked;
+    const QVariantList entries = NotesList::build(notes, [&](const QString &id) {
+        asked.append(id);
+        return id == u"shown"_s;
+    });
+    // Numeric ids are asked for in their decimal text form.
+    asked.sort();
+    QCOMPARE(asked, (QStringList {u"1718000000000"_s, u"shown"_s}));
+    QCOMPARE(entries.at(0).toMap().value(u"visible"_s), QVariant(true));
+    QCOMPARE(entries.at(1).toMap().value(u"visible"_s), QVariant(false));
+}
+
+QTEST_GUILESS_MAIN(TestNotesList)
+#include "tst_noteslist.moc"
