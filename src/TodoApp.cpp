@@ -32,9 +32,12 @@ TodoApp::~TodoApp()
 {
     const double sessionSeconds = m_sessionClock.isValid() ? m_sessionClock.elapsed() / 1000.0 : 0.0;
     trackEvent(QStringLiteral("app_exit"), QStringLiteral("应用退出"), QStringLiteral("app"), {}, sessionSeconds);
-    saveNotes();
-    saveEvents();
-    saveSettings();
+    // Before the store was read, writing would replace the files with empty ones.
+    if (m_storeLoaded) {
+        saveNotes();
+        saveEvents();
+        saveSettings();
+    }
     // Windows closing now must not write: the notes stay "visible" so they come back at login.
     for (const QPointer<QQuickView> &view : std::as_const(m_noteWindows)) {
         if (view) {
@@ -67,6 +70,7 @@ void TodoApp::loadStore()
     for (auto it = stored.begin(); it != stored.end(); ++it)
         m_settings.insert(it.key(), it.value());
     m_settings.insert(QStringLiteral("storagePath"), m_storagePath);
+    m_storeLoaded = true;
 }
 
 bool TodoApp::saveNotes()

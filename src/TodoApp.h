@@ -217,6 +217,7 @@ private:
     QHash<QString, QPointer<QTimer>> m_geometrySaveTimers;
     std::unique_ptr<FileChooser> m_fileChooser;
     QElapsedTimer m_sessionClock;
+    bool m_storeLoaded = false;
     double m_backdropProtection = 0.0;
     QUrl m_wallpaperSource;
     QRect m_wallpaperScreenGeometry;

@@ -24,8 +24,7 @@ bool launcherAbsent(const QDBusMessage &reply)
 
 LauncherClient::LauncherClient(const QDBusConnection &bus)
     : m_bus(bus)
-{
-}
+{ }
 
 bool LauncherClient::connectVisibleChanged(QObject *receiver, const char *slot) const
 {

@@ -29,7 +29,11 @@ void saveEvent(QJsonArray &events, const QVariantMap &event)
     QJsonObject record = QJsonObject::fromVariantMap(event);
     const QString now = NoteRecords::currentDateText();
     if (eventId(record).isEmpty()) {
-        record.insert(QStringLiteral("id"), NoteRecords::newId());
+        // Stored ids may lie ahead of the clock; a new event must never take one of them.
+        QString id = NoteRecords::newId();
+        while (!eventById(events, id).isEmpty())
+            id = NoteRecords::newId();
+        record.insert(QStringLiteral("id"), id);
         record.insert(QStringLiteral("createdDate"), now);
     }
     record.insert(QStringLiteral("updatedDate"), now);

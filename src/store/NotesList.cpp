@@ -80,7 +80,7 @@ QVariantList build(const QJsonArray &notes, const std::function<bool(const QStri
         const QJsonObject note = value.toObject();
         sorted.push_back({creationKey(note), note});
     }
-    std::sort(sorted.begin(), sorted.end(), [](const Keyed &a, const Keyed &b) { return a.key > b.key; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Keyed &a, const Keyed &b) { return a.key > b.key; });
 
     QVariantList entries;
     entries.reserve(static_cast<qsizetype>(sorted.size()));

@@ -50,7 +50,7 @@ QString nextWindowLayer(const QString &layer)
 Qt::WindowFlags noteWindowFlags()
 {
     return Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-         | Qt::WindowCloseButtonHint;
+        | Qt::WindowCloseButtonHint;
 }
 
 Qt::WindowFlags layerWindowFlags(const QString &layer, bool launcherVisible)
@@ -67,8 +67,7 @@ Qt::WindowFlags layerWindowFlags(const QString &layer, bool launcherVisible)
 
 WindowLayerApplier::WindowLayerApplier(std::shared_ptr<WindowHints> hints)
     : m_hints(std::move(hints))
-{
-}
+{ }
 
 void WindowLayerApplier::applyLayerHints(QWindow *window, const QString &layer) const
 {

@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace EditingSupport;
@@ -350,8 +352,8 @@ private Q_SLOTS:
 
 private:
     void verifyRefused(const StartedApp &fixture, const QJsonArray &before);
-    void verifyImported(StartedApp &fixture, const QByteArray &package);
-    void exercise(TodoApp &app);
+    void verifyImported(StartedApp &fixture, const QByteArray &package, int turn);
+    void exercise(TodoApp &app, int turn);
 
     QByteArray m_where;
 };
@@ -402,7 +404,7 @@ void TestImportFuzz::importsOnlyWholePackages()
             verifyRefused(fixture, before);
         } else {
             QVERIFY2(message == Imported, qPrintable(QString::fromUtf8(m_where) + u": "_s + message));
-            verifyImported(fixture, package);
+            verifyImported(fixture, package, imported);
             ++imported;
             accepted.append(package);
             if (accepted.size() > 64)
@@ -428,18 +430,19 @@ void TestImportFuzz::verifyRefused(const StartedApp &fixture, const QJsonArray &
     QVERIFY2(fixture.beforeImportCopies().isEmpty(), m_where.constData());
 }
 
-void TestImportFuzz::verifyImported(StartedApp &fixture, const QByteArray &package)
+void TestImportFuzz::verifyImported(StartedApp &fixture, const QByteArray &package, int turn)
 {
     const QJsonArray notes = fixture.app.notes();
     QVERIFY2(QJsonDocument::fromJson(package).object().value(u"notes"_s).toArray() == notes, m_where.constData());
     QVERIFY2(fixture.storedNotes() == notes, m_where.constData());
     QVERIFY2(fixture.beforeImportCopies().size() == 1, m_where.constData());
-    exercise(fixture.app);
+    exercise(fixture.app, turn);
     QVERIFY2(fixture.storedNotes() == fixture.app.notes(), m_where.constData());
 }
 
-// Reads and edits the imported notes the way the windows would.
-void TestImportFuzz::exercise(TodoApp &app)
+// Reads and edits the imported notes the way the windows would. Every edit writes notes.json,
+// so each package gets a share of the edits, chosen by `turn`, and all of them come round.
+void TestImportFuzz::exercise(TodoApp &app, int turn)
 {
     const QVariantList list = app.notesList();
     QVERIFY2(list.size() == app.notes().size(), m_where.constData());
@@ -463,19 +466,27 @@ void TestImportFuzz::exercise(TodoApp &app)
         (void)controller.title();
         (void)controller.createdDateText();
 
-        controller.ensureTodoInput();
-        controller.addTodo(0);
-        controller.updateTodoText(0, u"fuzz"_s);
-        controller.commitTodoTextAndAddNext(0, u" fuzz "_s);
-        controller.toggleTodo(1);
-        controller.setPriority(0, u"red"_s);
-        controller.moveTodo(1, 0);
-        const QVariantList moved = controller.todos();
-        if (!moved.isEmpty())
-            controller.moveTodoById(moved.last().toMap().value(u"id"_s).toString(), 0);
-        controller.commitTodoText(0, QString());
-        controller.deleteTodo(0);
-        controller.setTitle(u" t "_s);
+        const std::function<void()> edits[] = {
+            [&] { controller.ensureTodoInput(); },
+            [&] { controller.addTodo(0); },
+            [&] { controller.updateTodoText(0, u"fuzz"_s); },
+            [&] { controller.commitTodoTextAndAddNext(0, u" fuzz "_s); },
+            [&] { controller.toggleTodo(1); },
+            [&] { controller.setPriority(0, u"red"_s); },
+            [&] { controller.moveTodo(1, 0); },
+            [&] {
+                const QVariantList shown = controller.todos();
+                if (!shown.isEmpty())
+                    controller.moveTodoById(shown.last().toMap().value(u"id"_s).toString(), 0);
+            },
+            [&] { controller.commitTodoText(0, QString()); },
+            [&] { controller.deleteTodo(0); },
+            [&] { controller.setTitle(u" t "_s); },
+        };
+        for (int i = 0; i < int(std::size(edits)); ++i) {
+            if ((i + turn) % 3 == 0)
+                edits[i]();
+        }
     }
 
     const QString todoId = app.addTodoToNote(noteId, u"fuzz"_s);
@@ -489,12 +500,19 @@ void TestImportFuzz::exercise(TodoApp &app)
         }
     }
     QVERIFY2(completed, m_where.constData());
-    app.setNoteTodoPriority(noteId, todoId, u"blue"_s);
-    app.toggleNoteTodo(noteId, todoId);
-    app.moveNoteTodoById(noteId, todoId, 0);
-    app.commitNoteTodoText(noteId, todoId, u" done "_s);
-    app.updateNoteTitle(noteId, u"\u3000"_s);
-    app.deleteNoteTodo(noteId, todoId);
+    switch (turn % 5) {
+    case 0:
+        return app.setNoteTodoPriority(noteId, todoId, u"blue"_s);
+    case 1:
+        app.toggleNoteTodo(noteId, todoId);
+        return app.moveNoteTodoById(noteId, todoId, 0);
+    case 2:
+        return app.commitNoteTodoText(noteId, todoId, u" done "_s);
+    case 3:
+        return app.updateNoteTitle(noteId, u"\u3000"_s);
+    default:
+        return app.deleteNoteTodo(noteId, todoId);
+    }
 }
 
 QTEST_MAIN(TestImportFuzz)

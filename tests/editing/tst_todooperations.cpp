@@ -30,6 +30,8 @@ QJsonArray fixtureNotes()
         note(u"n2"_s, u"Errands"_s, {todo(u"x"_s, u"X"_s), todo(u"y"_s, u"  "_s)}),
         note(u"n3"_s, u"Single"_s, {todo(u"z"_s, u"Z"_s)}),
         note(u"n4"_s, u"Twins"_s, {todo(u"dup"_s, u"first"_s), todo(u"dup"_s, u"second"_s)}),
+        // Older records may lack a todo id; an empty id must not name them.
+        note(u"n5"_s, u"Loose"_s, {QJsonObject {{u"text"_s, u"loose"_s}}}),
     };
 }
 
@@ -274,7 +276,7 @@ void TestTodoOperations::addTodoToNote_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("noteTodoCount");
 
-    // Eight todos with a text exist before the add; n2 also holds a blank one.
+    // Nine todos with a text exist before the add; n2 also holds a blank one.
     QTest::newRow("padded text") << u"n1"_s << u"  milk  "_s << u"milk"_s << 5;
     QTest::newRow("note with a blank todo") << u"n2"_s << u"\u3000eggs"_s << u"eggs"_s << 3;
 }
@@ -298,7 +300,7 @@ void TestTodoOperations::addTodoToNote()
     QCOMPARE(todos.last().toObject(), expected);
     QCOMPARE(fixture.app.notes(), fixture.storedNotes());
     QCOMPARE(fixture.notesChanged.size(), 1);
-    verifyOnlyTodoEvent(fixture.usage, u"todo_created"_s, {{u"totalTodos"_s, 9}, {u"noteTodoCount"_s, noteTodoCount}});
+    verifyOnlyTodoEvent(fixture.usage, u"todo_created"_s, {{u"totalTodos"_s, 10}, {u"noteTodoCount"_s, noteTodoCount}});
 }
 
 void TestTodoOperations::addedIdsAreDistinct()
@@ -521,7 +523,7 @@ void TestTodoOperations::unknownTargetsChangeNothing_data()
             QTest::addRow("%s %s / unknown note", name, kind) << op << u"n9"_s << u"b"_s << text;
             QTest::addRow("%s %s / empty note id", name, kind) << op << QString() << u"b"_s << text;
             QTest::addRow("%s %s / unknown todo", name, kind) << op << u"n1"_s << u"q"_s << text;
-            QTest::addRow("%s %s / empty todo id", name, kind) << op << u"n1"_s << QString() << text;
+            QTest::addRow("%s %s / empty todo id", name, kind) << op << u"n5"_s << QString() << text;
             QTest::addRow("%s %s / todo of another note", name, kind) << op << u"n1"_s << u"x"_s << text;
         }
     }

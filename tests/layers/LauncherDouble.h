@@ -15,15 +15,15 @@ class LauncherDouble final : public QObject
 public:
     explicit LauncherDouble(bool visible)
         : m_visible(visible)
-    {
-    }
+    { }
     ~LauncherDouble() override { stop(); }
 
     // Takes the launcher's name and object on the session bus.
     bool start()
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        return bus.registerObject(path(), this, QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals)
+        return bus.registerObject(
+                   path(), this, QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals)
             && bus.registerService(service());
     }
     // Leaves the bus, as a launcher that quits.

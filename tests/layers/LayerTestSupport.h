@@ -36,7 +36,8 @@ inline std::unique_ptr<QQuickView> ordinaryView(const QRect &geometry)
 
 // Shows a note window the way the application opens one: flags while hidden, hints before
 // and after mapping, then the layer with activation.
-inline void openWithLayer(const WindowLayerApplier &applier, QWindow *window, const QString &layer, bool launcherVisible)
+inline void
+openWithLayer(const WindowLayerApplier &applier, QWindow *window, const QString &layer, bool launcherVisible)
 {
     applier.applyWindowLayer(window, layer, launcherVisible, false);
     applier.applyLayerHints(window, layer);

@@ -123,7 +123,7 @@ bool isStackedAbove(WId upper, WId lower)
 bool waitUntilActive(QWindow *window)
 {
     // Qt hears of the focus before the window manager announces it on the root window.
-    return QTest::qWaitFor([window] { return window->isActive() && activeWindow() == window->winId(); });
+    return QTest::qWaitFor([window] { return window->isActive() && activeWindow() == window->winId(); }, WaitMs);
 }
 
 bool bringToFront(QWindow *window)

@@ -9,6 +9,10 @@
 
 namespace X11Probe {
 
+// How long to wait for the X server and the window manager. Generous, since a loaded machine
+// can keep the window manager from running for seconds; passing tests never wait that long.
+constexpr int WaitMs = 20000;
+
 // Names of the atoms in the window's atom-list property `property`, in stored order; empty
 // when the property is missing.
 QStringList atomNames(WId window, const char *property);

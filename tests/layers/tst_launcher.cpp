@@ -52,8 +52,7 @@ public:
     LauncherReceiver(const WindowLayerApplier &applier, bool initiallyVisible)
         : m_applier(applier)
         , m_launcherVisible(initiallyVisible)
-    {
-    }
+    { }
 
     void addTopWindow(QWindow *window) { m_topWindows.append(window); }
     bool launcherVisible() const { return m_launcherVisible; }
@@ -170,9 +169,9 @@ void TestLauncher::signalReachesReceiverSlot()
     QVERIFY(LauncherClient().connectVisibleChanged(&receiver, SLOT(handleLauncherVisibleChanged(bool))));
 
     launcher.setVisible(true);
-    QTRY_COMPARE(receiver.received(), QList<bool>({true}));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.received(), QList<bool>({true}), X11Probe::WaitMs);
     launcher.setVisible(false);
-    QTRY_COMPARE(receiver.received(), QList<bool>({true, false}));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.received(), QList<bool>({true, false}), X11Probe::WaitMs);
 }
 
 void TestLauncher::signalReachesReceiverOnceLauncherStartsLater()
@@ -183,7 +182,7 @@ void TestLauncher::signalReachesReceiverOnceLauncherStartsLater()
     QVERIFY(launcher.start());
 
     launcher.setVisible(true);
-    QTRY_COMPARE(receiver.received(), QList<bool>({true}));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.received(), QList<bool>({true}), X11Probe::WaitMs);
 }
 
 void TestLauncher::openLauncherDropsStayOnTopAtOpening_data()
@@ -210,10 +209,10 @@ void TestLauncher::openLauncherDropsStayOnTopAtOpening()
 
     const auto note = noteView(NoteGeometry);
     openWithLayer(m_applier, note.get(), u"top"_s, visible);
-    QVERIFY(QTest::qWaitForWindowExposed(note.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(note.get(), X11Probe::WaitMs));
 
     QCOMPARE(staysOnTop(*note), expectedOnTop);
-    QTRY_COMPARE(aboveStateSet(*note), expectedOnTop);
+    QTRY_COMPARE_WITH_TIMEOUT(aboveStateSet(*note), expectedOnTop, X11Probe::WaitMs);
 }
 
 void TestLauncher::launcherSignalTogglesStayOnTopWithoutActivation()
@@ -232,12 +231,14 @@ void TestLauncher::launcherSignalTogglesStayOnTopWithoutActivation()
     QSignalSpy focusChanges(qGuiApp, &QGuiApplication::focusWindowChanged);
 
     launcher.setVisible(true);
-    QTRY_VERIFY(!staysOnTop(*note));
-    QTRY_VERIFY(!aboveStateSet(*note));
+    QTRY_VERIFY_WITH_TIMEOUT(!staysOnTop(*note), X11Probe::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!aboveStateSet(*note), X11Probe::WaitMs);
+    // Back among ordinary windows without being raised: the active window stays in front.
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isStackedAbove(ordinary->winId(), note->winId()), X11Probe::WaitMs);
     launcher.setVisible(false);
-    QTRY_VERIFY(staysOnTop(*note));
-    QTRY_VERIFY(aboveStateSet(*note));
-    QTRY_VERIFY(X11Probe::isStackedAbove(note->winId(), ordinary->winId()));
+    QTRY_VERIFY_WITH_TIMEOUT(staysOnTop(*note), X11Probe::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(aboveStateSet(*note), X11Probe::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isStackedAbove(note->winId(), ordinary->winId()), X11Probe::WaitMs);
 
     QCOMPARE(receiver.changes(), 2);
     QVERIFY(note->isVisible());
@@ -263,7 +264,7 @@ void TestLauncher::repeatedLauncherValueChangesNothing()
 
     launcher.setVisible(true);
     launcher.setVisible(true);
-    QTRY_COMPARE(receiver.received().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.received().size(), 2, X11Probe::WaitMs);
 
     QCOMPARE(receiver.changes(), 0);
     QVERIFY(!staysOnTop(*note));

@@ -87,13 +87,13 @@ void TestLayerHints::openedWindowCarriesLayerHints()
     const QRect geometry(400, 120, 280, 400);
     const auto view = noteView(geometry);
     openWithLayer(m_applier, view.get(), layer, false);
-    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(view.get(), X11Probe::WaitMs));
 
-    QTRY_COMPARE(windowType(*view), expectedType(layer));
-    QTRY_COMPARE(states(*view).count(SkipTaskbar), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(windowType(*view), expectedType(layer), X11Probe::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(states(*view).count(SkipTaskbar), 1, X11Probe::WaitMs);
     QCOMPARE(states(*view).count(SkipPager), 1);
     if (!stayState(layer).isEmpty())
-        QTRY_VERIFY(states(*view).contains(stayState(layer)));
+        QTRY_VERIFY_WITH_TIMEOUT(states(*view).contains(stayState(layer)), X11Probe::WaitMs);
     QCOMPARE(view->flags(), WindowLayers::layerWindowFlags(layer, false));
     QCOMPARE(view->geometry(), geometry);
 }
@@ -104,8 +104,8 @@ void TestLayerHints::cyclingKeepsHintsAndGeometry()
     const auto view = noteView(geometry);
     QString layer = u"normal"_s;
     openWithLayer(m_applier, view.get(), layer, false);
-    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-    QTRY_COMPARE(states(*view).count(SkipTaskbar), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(view.get(), X11Probe::WaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(states(*view).count(SkipTaskbar), 1, X11Probe::WaitMs);
 
     for (int step = 0; step < 3; ++step) {
         const QString previous = layer;
@@ -114,15 +114,17 @@ void TestLayerHints::cyclingKeepsHintsAndGeometry()
 
         QVERIFY2(view->isVisible(), qPrintable(layer));
         QCOMPARE(view->flags(), WindowLayers::layerWindowFlags(layer, false));
-        QTRY_COMPARE(windowType(*view), expectedType(layer));
-        const auto described = [&view, &layer] { return qPrintable(layer + u": "_s + states(*view).join(u' ')); };
+        QTRY_COMPARE_WITH_TIMEOUT(windowType(*view), expectedType(layer), X11Probe::WaitMs);
+        const auto described = [&view, &layer] { return (layer + u": "_s + states(*view).join(u' ')).toUtf8(); };
         if (!stayState(layer).isEmpty())
-            QTRY_VERIFY2(states(*view).contains(stayState(layer)), described());
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                states(*view).contains(stayState(layer)), described().constData(), X11Probe::WaitMs);
         if (!stayState(previous).isEmpty())
-            QTRY_VERIFY2(!states(*view).contains(stayState(previous)), described());
-        QTRY_COMPARE(states(*view).count(SkipTaskbar), 1);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                !states(*view).contains(stayState(previous)), described().constData(), X11Probe::WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(states(*view).count(SkipTaskbar), 1, X11Probe::WaitMs);
         QCOMPARE(states(*view).count(SkipPager), 1);
-        QTRY_COMPARE(view->geometry(), geometry);
+        QTRY_COMPARE_WITH_TIMEOUT(view->geometry(), geometry, X11Probe::WaitMs);
     }
 }
 
@@ -146,11 +148,11 @@ void TestLayerHints::hiddenWindowKeepsItsStatesAndStaysHidden()
     const auto view = noteView(geometry);
     if (shownBefore) {
         view->show();
-        QTRY_VERIFY(X11Probe::stackingOrder().contains(view->winId()));
+        QTRY_VERIFY_WITH_TIMEOUT(X11Probe::stackingOrder().contains(view->winId()), X11Probe::WaitMs);
         view->hide();
         // The window manager lets go of the window and takes its states away.
-        QTRY_VERIFY(!X11Probe::stackingOrder().contains(view->winId()));
-        QTRY_VERIFY(states(*view).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!X11Probe::stackingOrder().contains(view->winId()), X11Probe::WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(states(*view).isEmpty(), X11Probe::WaitMs);
     }
     view->create();
     X11Probe::setStates(view->winId(), {u"_QUILLET_TEST_STATE"_s, SkipTaskbar, SkipTaskbar});
@@ -158,8 +160,8 @@ void TestLayerHints::hiddenWindowKeepsItsStatesAndStaysHidden()
     m_applier.applyWindowLayer(view.get(), layer, false, true);
     m_applier.applyLayerHints(view.get(), layer);
 
-    QTRY_COMPARE(states(*view).count(SkipPager), 1);
-    QTRY_COMPARE(windowType(*view), expectedType(layer));
+    QTRY_COMPARE_WITH_TIMEOUT(states(*view).count(SkipPager), 1, X11Probe::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(windowType(*view), expectedType(layer), X11Probe::WaitMs);
     QCOMPARE(states(*view).count(SkipTaskbar), 1);
     QVERIFY(states(*view).contains(u"_QUILLET_TEST_STATE"_s));
     QVERIFY(!view->isVisible());

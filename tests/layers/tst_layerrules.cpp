@@ -118,7 +118,7 @@ void TestLayerRules::layerWindowFlags()
     QFETCH(Qt::WindowFlags, added);
 
     const Qt::WindowFlags base = Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint
-                               | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
     QCOMPARE(WindowLayers::noteWindowFlags(), base);
     QCOMPARE(WindowLayers::layerWindowFlags(layer, launcherVisible), base | added);
 }

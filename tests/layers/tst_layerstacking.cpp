@@ -96,11 +96,11 @@ void TestLayerStacking::bottomWindowStaysBelowOrdinaryWindow()
     if (ordinaryFirst)
         QVERIFY(X11Probe::bringToFront(ordinary.get()));
     openWithLayer(m_applier, note.get(), u"bottom"_s, false);
-    QVERIFY(QTest::qWaitForWindowExposed(note.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(note.get(), X11Probe::WaitMs));
     if (!ordinaryFirst)
         QVERIFY(X11Probe::bringToFront(ordinary.get()));
 
-    QTRY_VERIFY(X11Probe::isStackedAbove(ordinary->winId(), note->winId()));
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isStackedAbove(ordinary->winId(), note->winId()), X11Probe::WaitMs);
     settle();
     QVERIFY(X11Probe::isStackedAbove(ordinary->winId(), note->winId()));
 }
@@ -113,7 +113,7 @@ void TestLayerStacking::bottomWindowIsNeverActivated()
     QSignalSpy focusChanges(qGuiApp, &QGuiApplication::focusWindowChanged);
 
     openWithLayer(m_applier, note.get(), u"bottom"_s, false);
-    QVERIFY(QTest::qWaitForWindowExposed(note.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(note.get(), X11Probe::WaitMs));
     m_applier.applyWindowLayer(note.get(), u"bottom"_s, false, true);
     settle();
 
@@ -133,8 +133,8 @@ void TestLayerStacking::normalWindowIsRaisedAndActivatedOnRequest()
 
     m_applier.applyWindowLayer(note.get(), u"normal"_s, false, true);
 
-    QTRY_COMPARE(X11Probe::activeWindow(), note->winId());
-    QTRY_VERIFY(X11Probe::isStackedAbove(note->winId(), ordinary->winId()));
+    QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), note->winId(), X11Probe::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isStackedAbove(note->winId(), ordinary->winId()), X11Probe::WaitMs);
 }
 
 QTEST_MAIN(TestLayerStacking)

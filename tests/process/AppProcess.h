@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared pieces of the process tests: a private environment for each app process, a QProcess
-// wrapper that keeps everything the process printed, and waiting without fixed sleeps.
+// wrapper that keeps everything the process logged, and waiting without fixed sleeps.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -101,6 +101,7 @@ inline QProcessEnvironment appEnvironment(const QString &home, const QString &ru
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     environment.insert(QStringLiteral("USER"), UserName);
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type}: %{message}"));
     if (environment.value(QStringLiteral("DISPLAY")).isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return environment;
@@ -117,7 +118,19 @@ inline std::optional<ino_t> socketInode(const QString &path)
     return info.st_ino;
 }
 
-// The line an instance logs for a forwarded launch.
+// Each line the app logs reads "<type>: <message>" (see appEnvironment()), so warnings can be
+// told apart from the information it logs as it works.
+inline QString infoLine(const QString &message)
+{
+    return QStringLiteral("info: ") + message;
+}
+
+inline QString warningLine(const QString &message)
+{
+    return QStringLiteral("warning: ") + message;
+}
+
+// The message an instance logs for each launch it routes.
 inline QString routingLine(const QStringList &arguments)
 {
     return QStringLiteral("External launch routing: arguments = ") + arguments.join(QLatin1Char(' '));
@@ -128,7 +141,8 @@ inline QString quitLine(int signalNumber)
     return QStringLiteral("Quit requested by signal ") + QString::number(signalNumber);
 }
 
-// One child process. Keeps all of its output; kills it if the test ends while it still runs.
+// One child process. Its stderr goes to a file, so every line it wrote before some event is
+// there to read at once. Kills the process if the test ends while it still runs.
 class AppProcess
 {
 public:
@@ -136,6 +150,7 @@ public:
         : m_program(std::move(program))
     {
         m_process.setProcessEnvironment(environment);
+        m_process.setStandardErrorFile(stderrPath());
     }
     ~AppProcess()
     {
@@ -167,29 +182,46 @@ public:
     bool sendSignal(int signalNumber) const { return ::kill(pid_t(m_process.processId()), signalNumber) == 0; }
     bool waitForExit(int timeoutMs = EventTimeoutMs)
     {
-        const bool finished = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
-        collect();
-        return finished;
+        return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
     }
     // True for a clean exit with code 0.
     bool exitedCleanly() const { return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0; }
-    int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
 
-    QString standardOutput()
-    {
-        collect();
-        return QString::fromUtf8(m_stdout);
-    }
     // Every complete line the process wrote to stderr so far.
-    QStringList stderrLines()
+    QStringList stderrLines() const
     {
-        collect();
-        QStringList lines = QString::fromUtf8(m_stderr).split(QLatin1Char('\n'));
+        QStringList lines = QString::fromUtf8(readFile(stderrPath())).split(QLatin1Char('\n'));
         lines.removeLast(); // the unfinished line, or the empty rest after the final newline
         return lines;
     }
-    bool hasStderrLine(const QString &line) { return stderrLines().contains(line); }
+    // Everything on stderr but information: warnings, errors and any text that is not a Qt
+    // message at all, such as a sanitizer report.
+    QStringList problemLines() const
+    {
+        QStringList lines = stderrLines();
+        lines.removeIf([](const QString &line) {
+            return line.startsWith(QStringLiteral("info: ")) || line.startsWith(QStringLiteral("debug: "));
+        });
+        return lines;
+    }
+    // The routing messages, in order.
+    QStringList routingLines() const
+    {
+        const QString info = infoLine({});
+        QStringList routed;
+        for (const QString &line : stderrLines()) {
+            if (line.startsWith(info + QStringLiteral("External launch routing: arguments =")))
+                routed << line.mid(info.size());
+        }
+        return routed;
+    }
+    bool hasLine(const QString &line) const { return stderrLines().contains(line); }
+    // Waits for `line` on stderr; gives up early when the process ends without writing it.
+    bool waitForLine(const QString &line) const
+    {
+        return waitFor([&] { return hasLine(line) || !isRunning(); }) && hasLine(line);
+    }
     // Waits until stdout holds `text`; false when the process ends first.
     bool waitForOutput(const QByteArray &text)
     {
@@ -197,18 +229,13 @@ public:
         while (!m_stdout.contains(text)) {
             if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
                 return false;
-            collect();
+            m_stdout += m_process.readAllStandardOutput();
         }
         return true;
     }
-    // Waits for `line` on stderr; gives up early when the process ends without writing it.
-    bool waitForStderrLine(const QString &line)
-    {
-        return waitFor([&] { return hasStderrLine(line) || !isRunning(); }) && hasStderrLine(line);
-    }
     // Waits until a fresh socket appears at `socketPath` (bound by this process when it is
     // the instance); `previous` is the inode that was there before it started, if any.
-    bool waitForListening(const QString &socketPath, std::optional<ino_t> previous)
+    bool waitForListening(const QString &socketPath, std::optional<ino_t> previous) const
     {
         const auto bound = [&] {
             const std::optional<ino_t> inode = socketInode(socketPath);
@@ -232,34 +259,30 @@ public:
         return false;
     }
     // Waits for the end of the app's start-up: its quit signal handlers come last, after the
-    // instance socket and the store. A SIGTERM sent before that would simply kill it.
-    bool waitUntilStarted()
+    // instance socket, the store and the routing of its own launch. A SIGTERM sent before
+    // that would simply kill it.
+    bool waitUntilStarted() const
     {
         return waitFor([&] { return catchesSignal(SIGTERM) || !isRunning(); }) && isRunning();
     }
     // A readable account of the process for failure messages.
-    QString describe()
+    QString describe() const
     {
-        collect();
         return QStringLiteral("exit status %1, exit code %2, stderr:\n%3")
-                                  .arg(int(m_process.exitStatus()))
-                                  .arg(m_process.exitCode())
-                                  .arg(QString::fromUtf8(m_stderr));
+            .arg(int(m_process.exitStatus()))
+            .arg(m_process.exitCode())
+            .arg(QString::fromUtf8(readFile(stderrPath())));
     }
 
 private:
-    void collect()
-    {
-        m_stdout += m_process.readAllStandardOutput();
-        m_stderr += m_process.readAllStandardError();
-    }
+    QString stderrPath() const { return m_logDir.filePath(QStringLiteral("stderr.log")); }
 
+    QTemporaryDir m_logDir;
     QString m_program;
     QString m_wrapper;
     QStringList m_wrapperArguments;
     QProcess m_process;
     QByteArray m_stdout;
-    QByteArray m_stderr;
 };
 
 } // namespace ProcessTest

@@ -19,18 +19,16 @@ inline QJsonArray notes(bool large)
         for (int t = 0; t < 5; ++t) {
             todos.append(QJsonObject {
                 {QStringLiteral("id"), QStringLiteral("todo-%1-%2").arg(n).arg(t)},
-                 {QStringLiteral("text"), QStringLiteral("第%1条便笺的第%2个待办").arg(n).arg(t) + filler},
-                  {QStringLiteral("completed"), t % 2 == 0},
-                   {QStringLiteral("priority"), large ? QStringLiteral("red") : QStringLiteral("blue")},
-                   });
+                {QStringLiteral("text"), QStringLiteral("第%1条便笺的第%2个待办").arg(n).arg(t) + filler},
+                {QStringLiteral("completed"), t % 2 == 0},
+                {QStringLiteral("priority"), large ? QStringLiteral("red") : QStringLiteral("blue")},
+            });
         }
         notes.append(QJsonObject {
             {QStringLiteral("id"), QStringLiteral("note-%1").arg(n)},
-             {QStringLiteral("title"),
-                             large
-                             ? QStringLiteral("大便笺 %1").arg(n) : QStringLiteral("小便笺")},
-                             {QStringLiteral("todos"), todos},
-             });
+            {QStringLiteral("title"), large ? QStringLiteral("大便笺 %1").arg(n) : QStringLiteral("小便笺")},
+            {QStringLiteral("todos"), todos},
+        });
     }
     return notes;
 }

@@ -62,7 +62,7 @@ void CrashSafetyTest::killedWhileWriting()
         QVERIFY(writer.waitForExit());
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
         // A torn file from an earlier round would have been reported (and kept aside) here.
-        QVERIFY2(writer.stderrLines().isEmpty(), qPrintable(writer.describe()));
+        QVERIFY2(writer.problemLines().isEmpty(), qPrintable(writer.describe()));
 
         const QByteArray bytes = readFile(notesPath);
         if (bytes == small) {
@@ -72,10 +72,10 @@ void CrashSafetyTest::killedWhileWriting()
         } else {
             QFAIL(qPrintable(QStringLiteral("Round %1 (seed %2), killed %3 us into writing: notes.json holds %4 bytes "
                                             "that are neither of the two versions")
-                                                .arg(rounds)
-                                                .arg(seed)
-                                                .arg(delayUs)
-                                                .arg(bytes.size())));
+                                 .arg(rounds)
+                                 .arg(seed)
+                                 .arg(delayUs)
+                                 .arg(bytes.size())));
         }
     }
 
@@ -96,7 +96,8 @@ void CrashSafetyTest::killedWhileWriting()
     QVERIFY(app.sendSignal(SIGTERM));
     QVERIFY(app.waitForExit());
     QVERIFY2(app.exitedCleanly(), qPrintable(app.describe()));
-    QCOMPARE(app.stderrLines(), QStringList {quitLine(SIGTERM)});
+    QVERIFY2(app.hasLine(infoLine(quitLine(SIGTERM))), qPrintable(app.describe()));
+    QCOMPARE(app.problemLines(), QStringList());
     QCOMPARE(readFile(notesPath), last);
 }
 

@@ -26,6 +26,37 @@ QStringList ownArguments()
 
 } // namespace
 
+// The instance of one test, with a home and a runtime folder of its own.
+class Instance
+{
+public:
+    Instance()
+        : app(appEnvironment(home.path(), runtime.path()))
+    { }
+
+    bool isValid() const { return home.isValid() && runtime.isValid(); }
+    // Starts the instance and waits until it listens and has finished starting.
+    bool start()
+    {
+        const std::optional<ino_t> previous = socketInode(runtime.socketPath());
+        if (!app.start({InstanceMarker}) || !app.waitForListening(runtime.socketPath(), previous)
+            || !app.waitUntilStarted())
+            return false;
+        // Its own launch is routed during start-up; only what follows is of interest.
+        m_startRoutes = int(app.routingLines().size());
+        return true;
+    }
+    // The launches routed since start-up.
+    QStringList laterRoutes() const { return app.routingLines().mid(m_startRoutes); }
+
+    PrivateHome home;
+    PrivateRuntime runtime;
+    AppProcess app;
+
+private:
+    int m_startRoutes = 0;
+};
+
 class SingleInstanceTest final : public QObject
 {
     Q_OBJECT
@@ -41,24 +72,15 @@ private Q_SLOTS:
     void otherUserIsRefused();
 
 private:
-    // Starts the instance and waits until it listens and has finished starting.
-    bool startInstance(AppProcess &instance, const PrivateRuntime &runtime);
     // Launches the real binary as a second instance (own empty home) and waits for it to exit.
     void launchSecond(const PrivateRuntime &runtime, const QStringList &arguments);
-    // Ends the instance with SIGTERM and compares everything it wrote to stderr.
-    void stopInstance(AppProcess &instance, const QStringList &expectedLines);
+    // Ends the instance with SIGTERM; checks the launches it routed and its warnings.
+    void stopInstance(Instance &instance, const QStringList &expectedRoutes, const QStringList &expectedProblems = {});
 };
 
 void SingleInstanceTest::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-}
-
-bool SingleInstanceTest::startInstance(AppProcess &instance, const PrivateRuntime &runtime)
-{
-    const std::optional<ino_t> previous = socketInode(runtime.socketPath());
-    return instance.start({InstanceMarker}) && instance.waitForListening(runtime.socketPath(), previous)
-        && instance.waitUntilStarted();
 }
 
 void SingleInstanceTest::launchSecond(const PrivateRuntime &runtime, const QStringList &arguments)
@@ -70,16 +92,20 @@ void SingleInstanceTest::launchSecond(const PrivateRuntime &runtime, const QStri
     QVERIFY(second.start(arguments));
     QVERIFY2(second.waitForExit(), "the second launch kept running instead of handing over");
     QVERIFY2(second.exitedCleanly(), qPrintable(second.describe()));
-    QCOMPARE(second.stderrLines(), QStringList());
+    QCOMPARE(second.problemLines(), QStringList());
     QCOMPARE(home.entries(), QStringList());
 }
 
-void SingleInstanceTest::stopInstance(AppProcess &instance, const QStringList &expectedLines)
+void SingleInstanceTest::stopInstance(Instance &instance,
+                                      const QStringList &expectedRoutes,
+                                      const QStringList &expectedProblems)
 {
-    QVERIFY(instance.sendSignal(SIGTERM));
-    QVERIFY(instance.waitForExit());
-    QVERIFY2(instance.exitedCleanly(), qPrintable(instance.describe()));
-    QCOMPARE(instance.stderrLines(), expectedLines);
+    QVERIFY(instance.app.sendSignal(SIGTERM));
+    QVERIFY(instance.app.waitForExit());
+    QVERIFY2(instance.app.exitedCleanly(), qPrintable(instance.app.describe()));
+    QVERIFY2(instance.app.hasLine(infoLine(quitLine(SIGTERM))), qPrintable(instance.app.describe()));
+    QCOMPARE(instance.laterRoutes(), expectedRoutes);
+    QCOMPARE(instance.app.problemLines(), expectedProblems);
 }
 
 void SingleInstanceTest::laterLaunchIsForwarded_data()
@@ -96,19 +122,17 @@ void SingleInstanceTest::laterLaunchIsForwarded()
 {
     QFETCH(QStringList, arguments);
 
-    PrivateHome home;
-    PrivateRuntime runtime;
-    QVERIFY(home.isValid() && runtime.isValid());
-    AppProcess instance(appEnvironment(home.path(), runtime.path()));
-    QVERIFY2(startInstance(instance, runtime), qPrintable(instance.describe()));
+    Instance instance;
+    QVERIFY(instance.isValid());
+    QVERIFY2(instance.start(), qPrintable(instance.app.describe()));
 
-    launchSecond(runtime, arguments);
+    launchSecond(instance.runtime, arguments);
     if (QTest::currentTestFailed())
         return;
     const QString routed = routingLine(QStringList {appPath()} + arguments);
-    QVERIFY2(instance.waitForStderrLine(routed), qPrintable(instance.describe()));
+    QVERIFY2(instance.app.waitForLine(infoLine(routed)), qPrintable(instance.app.describe()));
 
-    stopInstance(instance, {routed, quitLine(SIGTERM)});
+    stopInstance(instance, {routed});
 }
 
 void SingleInstanceTest::rawPeerMessages_data()
@@ -140,14 +164,12 @@ void SingleInstanceTest::rawPeerMessages()
     QFETCH(bool, holdOpen);
     QFETCH(QStringList, routedArguments);
 
-    PrivateHome home;
-    PrivateRuntime runtime;
-    QVERIFY(home.isValid() && runtime.isValid());
-    AppProcess instance(appEnvironment(home.path(), runtime.path()));
-    QVERIFY2(startInstance(instance, runtime), qPrintable(instance.describe()));
+    Instance instance;
+    QVERIFY(instance.isValid());
+    QVERIFY2(instance.start(), qPrintable(instance.app.describe()));
 
     QLocalSocket peer;
-    peer.connectToServer(runtime.socketPath());
+    peer.connectToServer(instance.runtime.socketPath());
     QVERIFY(peer.waitForConnected(EventTimeoutMs));
     if (!firstPart.isEmpty()) {
         peer.write(firstPart);
@@ -164,46 +186,44 @@ void SingleInstanceTest::rawPeerMessages()
 
     // The instance serves connections in order, so once this launch is routed the peer's
     // message has been dealt with.
-    launchSecond(runtime, {QStringLiteral("--next")});
+    launchSecond(instance.runtime, {QStringLiteral("--next")});
     if (QTest::currentTestFailed())
         return;
     const QString nextRouted = routingLine({appPath(), QStringLiteral("--next")});
-    QVERIFY2(instance.waitForStderrLine(nextRouted), qPrintable(instance.describe()));
+    QVERIFY2(instance.app.waitForLine(infoLine(nextRouted)), qPrintable(instance.app.describe()));
     // The instance hangs up on a peer that does not.
     QVERIFY(peer.state() == QLocalSocket::UnconnectedState || peer.waitForDisconnected(EventTimeoutMs));
 
     QStringList expected;
     if (!routedArguments.isEmpty())
         expected << routingLine(routedArguments);
-    expected << nextRouted << quitLine(SIGTERM);
+    expected << nextRouted;
     stopInstance(instance, expected);
 }
 
 void SingleInstanceTest::staleSocketIsReplaced()
 {
-    PrivateHome home;
-    PrivateRuntime runtime;
-    QVERIFY(home.isValid() && runtime.isValid());
-    const QProcessEnvironment environment = appEnvironment(home.path(), runtime.path());
+    Instance instance;
+    QVERIFY(instance.isValid());
     {
-        AppProcess killed(environment);
-        QVERIFY2(startInstance(killed, runtime), qPrintable(killed.describe()));
+        AppProcess killed(appEnvironment(instance.home.path(), instance.runtime.path()));
+        QVERIFY(killed.start());
+        QVERIFY2(killed.waitForListening(instance.runtime.socketPath(), std::nullopt) && killed.waitUntilStarted(),
+                 qPrintable(killed.describe()));
         QVERIFY(killed.sendSignal(SIGKILL));
         QVERIFY(killed.waitForExit());
         QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
     }
-    const std::optional<ino_t> stale = socketInode(runtime.socketPath());
-    QVERIFY2(stale, "a killed instance leaves its socket file behind");
+    QVERIFY2(socketInode(instance.runtime.socketPath()), "a killed instance leaves its socket file behind");
 
-    AppProcess instance(environment);
-    QVERIFY2(startInstance(instance, runtime), qPrintable(instance.describe()));
-    launchSecond(runtime, {QStringLiteral("--list")});
+    QVERIFY2(instance.start(), qPrintable(instance.app.describe()));
+    launchSecond(instance.runtime, {QStringLiteral("--list")});
     if (QTest::currentTestFailed())
         return;
     const QString routed = routingLine({appPath(), QStringLiteral("--list")});
-    QVERIFY2(instance.waitForStderrLine(routed), qPrintable(instance.describe()));
+    QVERIFY2(instance.app.waitForLine(infoLine(routed)), qPrintable(instance.app.describe()));
 
-    stopInstance(instance, {routed, quitLine(SIGTERM)});
+    stopInstance(instance, {routed});
 }
 
 void SingleInstanceTest::otherUserIsRefused_data()
@@ -223,27 +243,27 @@ void SingleInstanceTest::otherUserIsRefused()
     if (::geteuid() != 0)
         QSKIP("Running a peer as another user needs root");
 
-    PrivateHome home;
-    PrivateRuntime runtime;
+    Instance instance;
     PrivateHome peerHome;
-    QVERIFY(home.isValid() && runtime.isValid() && peerHome.isValid());
-    AppProcess instance(appEnvironment(home.path(), runtime.path()));
-    QVERIFY2(startInstance(instance, runtime), qPrintable(instance.describe()));
+    QVERIFY(instance.isValid() && peerHome.isValid());
+    QVERIFY2(instance.start(), qPrintable(instance.app.describe()));
+    const QString runtimePath = instance.runtime.path();
+    const QString socketPath = instance.runtime.socketPath();
 
     // Open the way to the socket, so only the peer credential check is left to refuse.
-    QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), 0711) == 0);
-    QVERIFY(::chmod(QFile::encodeName(runtime.socketPath()).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(runtimePath).constData(), 0711) == 0);
+    QVERIFY(::chmod(QFile::encodeName(socketPath).constData(), 0777) == 0);
     QVERIFY(::chown(QFile::encodeName(peerHome.path()).constData(), OtherUid, OtherUid) == 0);
 
-    AppProcess peer(appEnvironment(peerHome.path(), runtime.path()),
+    AppProcess peer(appEnvironment(peerHome.path(), runtimePath),
                     realApp ? appPath() : QStringLiteral(QUILLET_SOCKET_PEER_PATH));
-    peer.setWrapper(
-        QStringLiteral("setpriv"),
-                       {QStringLiteral("--reuid=%1").arg(OtherUid),
-                                       QStringLiteral("--regid=%1").arg(OtherUid), QStringLiteral("--clear-groups")});
+    peer.setWrapper(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=%1").arg(OtherUid),
+                     QStringLiteral("--regid=%1").arg(OtherUid),
+                     QStringLiteral("--clear-groups")});
     QVERIFY(peer.start(realApp ? QStringList {QStringLiteral("--list")}
-                               : QStringList {runtime.socketPath(), QStringLiteral(R"(["--list"])")}));
-    QVERIFY2(instance.waitForStderrLine(RefusedLine), qPrintable(instance.describe()));
+                               : QStringList {socketPath, QStringLiteral(R"(["--list"])")}));
+    QVERIFY2(instance.app.waitForLine(warningLine(RefusedLine)), qPrintable(instance.app.describe()));
 
     if (realApp) {
         // Refused, the launch carries on as an instance of its own; let it finish starting.
@@ -252,21 +272,21 @@ void SingleInstanceTest::otherUserIsRefused()
         QVERIFY(peer.sendSignal(SIGTERM));
         QVERIFY(peer.waitForExit());
         QVERIFY2(peer.exitedCleanly(), qPrintable(peer.describe()));
-        const QStringList lines = peer.stderrLines();
-        QVERIFY2(lines.size() == 4, qPrintable(lines.join(QLatin1Char('\n'))));
+        const QStringList problems = peer.problemLines();
+        QVERIFY2(problems.size() == 3, qPrintable(peer.describe()));
         // Qt's own complaint about a runtime folder that belongs to someone else.
-        QCOMPARE(lines.at(0),
-                 QStringLiteral("QStandardPaths: runtime directory '%1' is not owned by UID %2, but a directory "
-                                "permissions 0711 owned by UID 0 GID 0")
-                                    .arg(runtime.path())
-                                    .arg(OtherUid));
-        QCOMPARE(lines.at(1),
-                 QStringLiteral("Single instance socket %1 belongs to another user; not forwarding") .arg(
-                     runtime.socketPath()));
+        QCOMPARE(problems.at(0),
+                 warningLine(QStringLiteral("QStandardPaths: runtime directory '%1' is not owned by UID %2, but a "
+                                            "directory permissions 0711 owned by UID 0 GID 0")
+                                 .arg(runtimePath)
+                                 .arg(OtherUid)));
+        QCOMPARE(
+            problems.at(1),
+            warningLine(
+                QStringLiteral("Single instance socket %1 belongs to another user; not forwarding").arg(socketPath)));
         // Its own server cannot take over the address of the other user's instance.
-        QVERIFY2(lines.at(2).startsWith(QStringLiteral("Failed to create single instance server:")),
-                                        qPrintable(lines.at(2)));
-        QCOMPARE(lines.at(3), quitLine(SIGTERM));
+        QVERIFY2(problems.at(2).startsWith(warningLine(QStringLiteral("Failed to create single instance server:"))),
+                 qPrintable(problems.at(2)));
     } else {
         QVERIFY(peer.waitForExit());
         QVERIFY2(peer.exitedCleanly(), qPrintable(peer.describe()));
@@ -275,13 +295,13 @@ void SingleInstanceTest::otherUserIsRefused()
 
     // The instance still serves its own user (with the runtime folder private again, as Qt
     // warns about any other mode).
-    QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), 0700) == 0);
-    launchSecond(runtime, {QStringLiteral("--after")});
+    QVERIFY(::chmod(QFile::encodeName(runtimePath).constData(), 0700) == 0);
+    launchSecond(instance.runtime, {QStringLiteral("--after")});
     if (QTest::currentTestFailed())
         return;
     const QString routed = routingLine({appPath(), QStringLiteral("--after")});
-    QVERIFY2(instance.waitForStderrLine(routed), qPrintable(instance.describe()));
-    stopInstance(instance, {RefusedLine, routed, quitLine(SIGTERM)});
+    QVERIFY2(instance.app.waitForLine(infoLine(routed)), qPrintable(instance.app.describe()));
+    stopInstance(instance, {routed}, {warningLine(RefusedLine)});
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

@@ -67,7 +67,7 @@ private Q_SLOTS:
 private:
     // Starts the app and waits until it has finished starting.
     bool startApp(AppProcess &app, const PrivateRuntime &runtime);
-    // Quits the app with `signalNumber`; it must exit cleanly.
+    // Quits the app with `signalNumber`; it must exit cleanly, logging the quit.
     void quitApp(AppProcess &app, int signalNumber = SIGTERM);
 };
 
@@ -86,6 +86,7 @@ void StoreLifecycleTest::quitApp(AppProcess &app, int signalNumber)
     QVERIFY(app.sendSignal(signalNumber));
     QVERIFY(app.waitForExit());
     QVERIFY2(app.exitedCleanly(), qPrintable(app.describe()));
+    QVERIFY2(app.hasLine(infoLine(quitLine(signalNumber))), qPrintable(app.describe()));
 }
 
 void StoreLifecycleTest::firstStartAndQuit_data()
@@ -119,7 +120,7 @@ void StoreLifecycleTest::firstStartAndQuit()
     quitApp(app, signalNumber);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(app.stderrLines(), QStringList {quitLine(signalNumber)});
+    QCOMPARE(app.problemLines(), QStringList());
     QCOMPARE(readJson(home.storageFile(NotesFile)), startNotes);
     QCOMPARE(readJson(home.storageFile(EventsFile)), QJsonDocument(QJsonArray()));
     const QJsonDocument settings = readJson(home.storageFile(SettingsFile));
@@ -153,7 +154,7 @@ void StoreLifecycleTest::restartKeepsStore()
     settings.insert(QStringLiteral("someLaterKey"), QJsonArray {1, QStringLiteral("二")});
     QVERIFY(writeFile(home.storageFile(SettingsFile), QJsonDocument(settings).toJson()));
     const QJsonArray events {QJsonObject {{QStringLiteral("id"), QStringLiteral("event-1")},
-                                           {QStringLiteral("title"), QStringLiteral("周会")}}};
+                                          {QStringLiteral("title"), QStringLiteral("周会")}}};
     QVERIFY(writeFile(home.storageFile(EventsFile), QJsonDocument(events).toJson()));
 
     AppProcess second(environment);
@@ -161,7 +162,7 @@ void StoreLifecycleTest::restartKeepsStore()
     quitApp(second);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(second.stderrLines(), QStringList {quitLine(SIGTERM)});
+    QCOMPARE(second.problemLines(), QStringList());
     // A store that has notes gets no second tips note.
     QCOMPARE(readJson(home.storageFile(NotesFile)), notes);
     QCOMPARE(readJson(home.storageFile(EventsFile)), QJsonDocument(events));
@@ -208,30 +209,27 @@ void StoreLifecycleTest::unreadableFile()
         return;
 
     const QStringList copies = keptAside(home, fileName);
-    QStringList expectedLines;
+    const QStringList problems = app.problemLines();
     if (keepAside) {
         QCOMPARE(copies.size(), 1);
         QCOMPARE(copiesWhileRunning, copies);
         const QString copy = copies.first();
-        QVERIFY2(QRegularExpression(QStringLiteral("^%1\\.unreadable-\\d{8}-\\d{6}\\.json$") .arg(
-                                        QRegularExpression::escape(QFileInfo(fileName).completeBaseName())))
-                                        .match(copy)
-                                        .hasMatch(),
-                                    qPrintable(copy));
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1\\.unreadable-\\d{8}-\\d{6}\\.json$")
+                                        .arg(QRegularExpression::escape(QFileInfo(fileName).completeBaseName())))
+                     .match(copy)
+                     .hasMatch(),
+                 qPrintable(copy));
         // Still the very bytes the user had, after the app wrote a new file in its place.
         QCOMPARE(readFile(home.storageFile(copy)), content);
-        const QStringList lines = app.stderrLines();
-        QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines.first().startsWith(
-            QStringLiteral("Store file ") + path + QLatin1Char(' '))
-            && lines.first().endsWith(QStringLiteral(" - kept aside as ") + home.storageFile(copy)),
-                                      qPrintable(lines.first()));
-        expectedLines << lines.first();
+        // One warning, naming both the file and its copy.
+        QVERIFY2(problems.size() == 1, qPrintable(app.describe()));
+        QVERIFY2(problems.first().startsWith(warningLine(QStringLiteral("Store file ") + path + QLatin1Char(' ')))
+                     && problems.first().endsWith(QStringLiteral(" - kept aside as ") + home.storageFile(copy)),
+                 qPrintable(problems.first()));
     } else {
         QCOMPARE(copies, QStringList());
+        QCOMPARE(problems, QStringList());
     }
-    expectedLines << quitLine(SIGTERM);
-    QCOMPARE(app.stderrLines(), expectedLines);
 
     // The store went on as if the file had been missing.
     const QJsonDocument notes = readJson(home.storageFile(NotesFile));
@@ -255,8 +253,8 @@ void StoreLifecycleTest::earlierCopiesAreKept()
     const QDateTime now = QDateTime::currentDateTime();
     QHash<QString, QByteArray> earlier;
     for (int second = -1; second <= 15; ++second) {
-        const QString name = QStringLiteral("notes.unreadable-%1.json") .arg(
-            now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        const QString name = QStringLiteral("notes.unreadable-%1.json")
+                                 .arg(now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss")));
         earlier.insert(name, "[\"earlier copy " + name.toUtf8() + "\"");
         QVERIFY(writeFile(home.storageFile(name), earlier.value(name)));
     }
@@ -276,10 +274,10 @@ void StoreLifecycleTest::earlierCopiesAreKept()
         added.removeOne(it.key());
     QCOMPARE(added.size(), 1);
     QCOMPARE(readFile(home.storageFile(added.first())), content);
-    const QStringList lines = app.stderrLines();
-    QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines.first().endsWith(QStringLiteral(" - kept aside as ") + home.storageFile(added.first())),
-                                    qPrintable(lines.first()));
+    const QStringList problems = app.problemLines();
+    QVERIFY2(problems.size() == 1, qPrintable(app.describe()));
+    QVERIFY2(problems.first().endsWith(QStringLiteral(" - kept aside as ") + home.storageFile(added.first())),
+             qPrintable(problems.first()));
     verifyTipsNote(readJson(home.storageFile(NotesFile)));
 }
 

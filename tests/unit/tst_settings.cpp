@@ -97,7 +97,8 @@ void TestSettings::readingRules_data()
     QTest::newRow("unit 1") << QByteArray(R"({"mainWindowOpacity":1})") << window << QVariant(1.0);
     QTest::newRow("unit text x") << QByteArray(R"({"mainWindowOpacity":"x"})") << window << QVariant(0.3);
     QTest::newRow("unit empty text") << QByteArray(R"({"mainWindowOpacity":""})") << window << QVariant(0.3);
-    QTest::newRow("unit text NaN") << QByteArray(R"({"mainWindowOpacity":"nan"})") << window << QVariant(0.3);
+    // Text that reads as not-a-number is a number, and nothing not above 0 reads as more than 0.
+    QTest::newRow("unit text NaN") << QByteArray(R"({"mainWindowOpacity":"nan"})") << window << QVariant(0.0);
     QTest::newRow("unit null") << QByteArray(R"({"mainWindowOpacity":null})") << window << QVariant(0.3);
     QTest::newRow("unit boolean") << QByteArray(R"({"mainWindowOpacity":true})") << window << QVariant(0.3);
     QTest::newRow("right panel text x") << QByteArray(R"({"mainRightPanelOpacity":"x"})")
@@ -146,15 +147,27 @@ void TestSettings::storedStoragePathIsIgnoredAndUnknownKeysKept()
     TemporaryHome home;
     QVERIFY(home.makeStorageFolder());
     const QString elsewhere = home.path() + u"/elsewhere"_s;
-    QVERIFY(writeFile(home.storageFile(u"settings.json"_s),
-                      QJsonDocument(QJsonObject {{u"storagePath"_s, elsewhere}, {u"myKey"_s, u"mine"_s}}).toJson()));
+    const QByteArray stored
+        = QJsonDocument(QJsonObject {{u"storagePath"_s, elsewhere}, {u"myKey"_s, u"mine"_s}}).toJson();
 
+    // Written at exit, without any setting changed.
+    QVERIFY(writeFile(home.storageFile(u"settings.json"_s), stored));
+    {
+        TodoApp app;
+        app.start();
+        QCOMPARE(app.storagePath(), home.storageFolder());
+    }
+    QJsonObject written = readJson(home.storageFile(u"settings.json"_s)).object();
+    QCOMPARE(written.value(u"myKey"_s).toString(), u"mine"_s);
+    QCOMPARE(written.value(u"storagePath"_s).toString(), home.storageFolder());
+
+    // Written by a setting change.
+    QVERIFY(writeFile(home.storageFile(u"settings.json"_s), stored));
     TodoApp app;
     app.start();
     QCOMPARE(app.storagePath(), home.storageFolder());
-
     app.updateSetting(u"theme"_s, u"dark"_s);
-    QJsonObject written = readJson(home.storageFile(u"settings.json"_s)).object();
+    written = readJson(home.storageFile(u"settings.json"_s)).object();
     QCOMPARE(written.value(u"myKey"_s).toString(), u"mine"_s);
     QCOMPARE(written.value(u"storagePath"_s).toString(), home.storageFolder());
     QCOMPARE(written.value(u"theme"_s).toString(), u"dark"_s);

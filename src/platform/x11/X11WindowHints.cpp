@@ -58,12 +58,18 @@ void X11WindowHints::setLayerHints(QWindow *window, const QString &layer)
         return;
 
     const Atom netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom skipStates[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                               XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
+    const Atom windowTypeProperty = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const bool bottom = layer == QLatin1String("bottom");
+    const Atom windowType
+        = XInternAtom(display, bottom ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+
     // The window manager rewrites the states too, e.g. when Qt asks it to keep the window below;
     // holding the server makes the read and the replacement one step, so neither loses the other's.
     XGrabServer(display);
     QList<Atom> states = currentStates(display, windowId, netWmState);
-    for (const char *name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const Atom state = XInternAtom(display, name, False);
+    for (const Atom state : skipStates) {
         if (!states.contains(state))
             states.append(state);
     }
@@ -75,19 +81,14 @@ void X11WindowHints::setLayerHints(QWindow *window, const QString &layer)
                     PropModeReplace,
                     reinterpret_cast<const unsigned char *>(states.constData()),
                     static_cast<int>(states.size()));
-
-    const bool bottom = layer == QLatin1String("bottom");
-    const Atom windowType
-        = XInternAtom(display, bottom ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
     XChangeProperty(display,
                     windowId,
-                    XInternAtom(display, "_NET_WM_WINDOW_TYPE", False),
+                    windowTypeProperty,
                     XA_ATOM,
                     32,
                     PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&windowType),
                     1);
-
     XUngrabServer(display);
     XFlush(display);
     XCloseDisplay(display);
