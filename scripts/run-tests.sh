@@ -13,17 +13,17 @@ echo "== clang-format check"
 clang-format --dry-run --Werror $clang_format_files
 
 run_suite() {
-    local build_dir=$1
-    shift
+    local build_dir=$1 build_type=$2
+    shift 2
     echo "== configure and build $build_dir"
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_WERROR=ON "$@"
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DQUILLET_WERROR=ON "$@"
     cmake --build "$build_dir" -j "$jobs"
     echo "== test $build_dir"
     scripts/test-session.sh ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"
 }
 
-run_suite build/ci
+run_suite build/ci Release
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizer/ubsan.supp" \
-    run_suite build/asan -DQUILLET_SANITIZE=ON
+    run_suite build/asan Debug -DQUILLET_SANITIZE=ON

@@ -209,3 +209,14 @@ void NoteController::moveTodoById(const QString &todoId, int toDisplayIndex)
     if (const auto move = TodoEdits::moveOpenTodo(storedTodos(), todoId, toDisplayIndex))
         writeBack(move->todos);
 }
+
+void NoteController::hide()
+{
+    m_app->hideNote(m_noteId);
+}
+
+void NoteController::cycleWindowLayer()
+{
+    m_app->cycleNoteWindowLayer(m_noteId);
+    Q_EMIT noteChanged();
+}

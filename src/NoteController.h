@@ -60,6 +60,10 @@ public:
     Q_INVOKABLE void moveTodo(int from, int to);
     // Moves an open todo within the open rows.
     Q_INVOKABLE void moveTodoById(const QString &todoId, int toDisplayIndex);
+    // Hides the note's window (a fresh empty note is deleted instead).
+    Q_INVOKABLE void hide();
+    // Moves the note to its next window layer.
+    Q_INVOKABLE void cycleWindowLayer();
 
 Q_SIGNALS:
     void noteChanged();

@@ -1,5 +1,6 @@
 #include "TodoApp.h"
 
+#include "platform/WindowHints.h"
 #include "store/EventsStore.h"
 #include "store/NotesList.h"
 #include "store/Settings.h"
@@ -26,6 +27,7 @@ TodoApp::TodoApp(QObject *parent)
     , m_settings(Settings::defaults(m_storagePath))
     , m_usageEvents(new UsageEventHook(this))
     , m_fileChooser(std::make_unique<DialogFileChooser>())
+    , m_layers(createWindowHints())
 { }
 
 TodoApp::~TodoApp()

@@ -3,6 +3,7 @@
 #include "shell/FileChooser.h"
 #include "store/StoreFiles.h"
 #include "telemetry/UsageEvents.h"
+#include "windows/WindowLayers.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -166,6 +167,10 @@ public:
     void applyNoteWindowLayer(const QString &noteId, bool activate);
     // Writes the X11 hints of `layer` now, on the next turn and 160 ms later.
     void applyLayerHints(QWindow *window, const QString &layer);
+    // Moves the note to the next layer (normal, bottom, top); returns the new layer.
+    QString cycleNoteWindowLayer(const QString &noteId);
+    // Follows the desktop launcher's visibility, so that "top" notes never cover it.
+    void watchLauncher();
 
     // Replaces the file dialogs used by export and import.
     void setFileChooser(std::unique_ptr<FileChooser> chooser) { m_fileChooser = std::move(chooser); }
@@ -190,6 +195,9 @@ Q_SIGNALS:
     void backdropProtectionChanged();
     void wallpaperChanged();
     void feedbackDialogRequested();
+
+private Q_SLOTS:
+    void handleLauncherVisibleChanged(bool visible);
 
 private:
     static QString defaultStoragePath();
@@ -218,6 +226,8 @@ private:
     std::unique_ptr<FileChooser> m_fileChooser;
     QElapsedTimer m_sessionClock;
     bool m_storeLoaded = false;
+    bool m_launcherVisible = false;
+    WindowLayerApplier m_layers;
     double m_backdropProtection = 0.0;
     QUrl m_wallpaperSource;
     QRect m_wallpaperScreenGeometry;

@@ -64,6 +64,7 @@ int main(int argc, char **argv)
     TodoApp todoApp;
     QObject::connect(&server, &SingleInstance::Server::launchRequested, &todoApp, &TodoApp::handleExternalLaunch);
     todoApp.start();
+    todoApp.watchLauncher();
     todoApp.handleInitialLaunch(arguments, 0);
 
     QuitSignals quitSignals;

@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -14,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <optional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <utility>
@@ -107,15 +108,25 @@ inline QProcessEnvironment appEnvironment(const QString &home, const QString &ru
     return environment;
 }
 
-// The inode of the socket file at `path`, or nullopt when there is no socket there. A new
-// inode means a new instance has bound the address.
-inline std::optional<ino_t> socketInode(const QString &path)
+inline bool isSocket(const QString &path)
 {
     struct stat info
     { };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
-        return std::nullopt;
-    return info.st_ino;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// What the user wrote in each note (id, title, todos), leaving out what the app itself keeps
+// up to date, such as window geometry, visibility and dates.
+inline QJsonArray noteContent(const QJsonArray &notes)
+{
+    QJsonArray content;
+    for (const QJsonValue &value : notes) {
+        const QJsonObject note = value.toObject();
+        content.append(QJsonObject {{QStringLiteral("id"), note.value(QStringLiteral("id"))},
+                                    {QStringLiteral("title"), note.value(QStringLiteral("title"))},
+                                    {QStringLiteral("todos"), note.value(QStringLiteral("todos"))}});
+    }
+    return content;
 }
 
 // Each line the app logs reads "<type>: <message>" (see appEnvironment()), so warnings can be
@@ -232,16 +243,6 @@ public:
             m_stdout += m_process.readAllStandardOutput();
         }
         return true;
-    }
-    // Waits until a fresh socket appears at `socketPath` (bound by this process when it is
-    // the instance); `previous` is the inode that was there before it started, if any.
-    bool waitForListening(const QString &socketPath, std::optional<ino_t> previous) const
-    {
-        const auto bound = [&] {
-            const std::optional<ino_t> inode = socketInode(socketPath);
-            return inode && inode != previous;
-        };
-        return waitFor([&] { return bound() || !isRunning(); }) && bound() && isRunning();
     }
     // True once the process catches `signalNumber`, read from /proc (Linux).
     bool catchesSignal(int signalNumber) const

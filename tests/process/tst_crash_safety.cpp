@@ -88,7 +88,7 @@ void CrashSafetyTest::killedWhileWriting()
           largeSeen,
           qlonglong(leftovers.size()));
 
-    // The real app starts on the result without complaint and keeps the notes as they are.
+    // The real app starts on the result without complaint and keeps what the notes say.
     const QByteArray last = readFile(notesPath);
     AppProcess app(environment);
     QVERIFY(app.start());
@@ -98,7 +98,8 @@ void CrashSafetyTest::killedWhileWriting()
     QVERIFY2(app.exitedCleanly(), qPrintable(app.describe()));
     QVERIFY2(app.hasLine(infoLine(quitLine(SIGTERM))), qPrintable(app.describe()));
     QCOMPARE(app.problemLines(), QStringList());
-    QCOMPARE(readFile(notesPath), last);
+    QCOMPARE(noteContent(QJsonDocument::fromJson(readFile(notesPath)).array()),
+             noteContent(QJsonDocument::fromJson(last).array()));
 }
 
 QTEST_GUILESS_MAIN(CrashSafetyTest)

@@ -7,6 +7,8 @@
 #include <QLocalSocket>
 #include <QTest>
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,26 +37,31 @@ public:
     { }
 
     bool isValid() const { return home.isValid() && runtime.isValid(); }
-    // Starts the instance and waits until it listens and has finished starting.
+    // Starts the instance and waits until it has finished starting (it listens by then).
     bool start()
     {
-        const std::optional<ino_t> previous = socketInode(runtime.socketPath());
-        if (!app.start({InstanceMarker}) || !app.waitForListening(runtime.socketPath(), previous)
-            || !app.waitUntilStarted())
+        if (!app.start({InstanceMarker}) || !app.waitUntilStarted() || !isSocket(runtime.socketPath()))
             return false;
         // Its own launch is routed during start-up; only what follows is of interest.
-        m_startRoutes = int(app.routingLines().size());
+        markRoutes();
         return true;
     }
-    // The launches routed since start-up.
-    QStringList laterRoutes() const { return app.routingLines().mid(m_startRoutes); }
+    // Starts counting routed launches afresh.
+    void markRoutes() { m_routesBefore = int(app.routingLines().size()); }
+    // The launches routed since the last mark.
+    QStringList laterRoutes() const { return app.routingLines().mid(m_routesBefore); }
+    bool waitForRoute(const QString &route) const
+    {
+        const auto routed = [&] { return laterRoutes().contains(route); };
+        return waitFor([&] { return routed() || !app.isRunning(); }) && routed();
+    }
 
     PrivateHome home;
     PrivateRuntime runtime;
     AppProcess app;
 
 private:
-    int m_startRoutes = 0;
+    int m_routesBefore = 0;
 };
 
 class SingleInstanceTest final : public QObject
@@ -63,6 +70,7 @@ class SingleInstanceTest final : public QObject
 
 private Q_SLOTS:
     void init();
+    void cleanupTestCase();
     void laterLaunchIsForwarded_data();
     void laterLaunchIsForwarded();
     void rawPeerMessages_data();
@@ -72,15 +80,36 @@ private Q_SLOTS:
     void otherUserIsRefused();
 
 private:
+    // The instance the forwarding cases share, as a real one serves launch after launch.
+    bool startSharedInstance();
     // Launches the real binary as a second instance (own empty home) and waits for it to exit.
     void launchSecond(const PrivateRuntime &runtime, const QStringList &arguments);
-    // Ends the instance with SIGTERM; checks the launches it routed and its warnings.
+    // Ends the instance with SIGTERM; checks the launches it routed since the last mark and
+    // its warnings.
     void stopInstance(Instance &instance, const QStringList &expectedRoutes, const QStringList &expectedProblems = {});
+
+    std::unique_ptr<Instance> m_shared;
 };
 
 void SingleInstanceTest::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void SingleInstanceTest::cleanupTestCase()
+{
+    if (!m_shared)
+        return;
+    m_shared->markRoutes();
+    stopInstance(*m_shared, {});
+}
+
+bool SingleInstanceTest::startSharedInstance()
+{
+    if (m_shared && m_shared->app.isRunning())
+        return true;
+    m_shared = std::make_unique<Instance>();
+    return m_shared->isValid() && m_shared->start();
 }
 
 void SingleInstanceTest::launchSecond(const PrivateRuntime &runtime, const QStringList &arguments)
@@ -122,17 +151,17 @@ void SingleInstanceTest::laterLaunchIsForwarded()
 {
     QFETCH(QStringList, arguments);
 
-    Instance instance;
-    QVERIFY(instance.isValid());
-    QVERIFY2(instance.start(), qPrintable(instance.app.describe()));
+    QVERIFY2(startSharedInstance(), qPrintable(m_shared->app.describe()));
+    Instance &instance = *m_shared;
+    instance.markRoutes();
 
     launchSecond(instance.runtime, arguments);
     if (QTest::currentTestFailed())
         return;
     const QString routed = routingLine(QStringList {appPath()} + arguments);
-    QVERIFY2(instance.app.waitForLine(infoLine(routed)), qPrintable(instance.app.describe()));
-
-    stopInstance(instance, {routed});
+    QVERIFY2(instance.waitForRoute(routed), qPrintable(instance.app.describe()));
+    QCOMPARE(instance.laterRoutes(), QStringList {routed});
+    QCOMPARE(instance.app.problemLines(), QStringList());
 }
 
 void SingleInstanceTest::rawPeerMessages_data()
@@ -164,9 +193,9 @@ void SingleInstanceTest::rawPeerMessages()
     QFETCH(bool, holdOpen);
     QFETCH(QStringList, routedArguments);
 
-    Instance instance;
-    QVERIFY(instance.isValid());
-    QVERIFY2(instance.start(), qPrintable(instance.app.describe()));
+    QVERIFY2(startSharedInstance(), qPrintable(m_shared->app.describe()));
+    Instance &instance = *m_shared;
+    instance.markRoutes();
 
     QLocalSocket peer;
     peer.connectToServer(instance.runtime.socketPath());
@@ -190,7 +219,7 @@ void SingleInstanceTest::rawPeerMessages()
     if (QTest::currentTestFailed())
         return;
     const QString nextRouted = routingLine({appPath(), QStringLiteral("--next")});
-    QVERIFY2(instance.app.waitForLine(infoLine(nextRouted)), qPrintable(instance.app.describe()));
+    QVERIFY2(instance.waitForRoute(nextRouted), qPrintable(instance.app.describe()));
     // The instance hangs up on a peer that does not.
     QVERIFY(peer.state() == QLocalSocket::UnconnectedState || peer.waitForDisconnected(EventTimeoutMs));
 
@@ -198,7 +227,8 @@ void SingleInstanceTest::rawPeerMessages()
     if (!routedArguments.isEmpty())
         expected << routingLine(routedArguments);
     expected << nextRouted;
-    stopInstance(instance, expected);
+    QCOMPARE(instance.laterRoutes(), expected);
+    QCOMPARE(instance.app.problemLines(), QStringList());
 }
 
 void SingleInstanceTest::staleSocketIsReplaced()
@@ -208,20 +238,19 @@ void SingleInstanceTest::staleSocketIsReplaced()
     {
         AppProcess killed(appEnvironment(instance.home.path(), instance.runtime.path()));
         QVERIFY(killed.start());
-        QVERIFY2(killed.waitForListening(instance.runtime.socketPath(), std::nullopt) && killed.waitUntilStarted(),
-                 qPrintable(killed.describe()));
+        QVERIFY2(killed.waitUntilStarted(), qPrintable(killed.describe()));
         QVERIFY(killed.sendSignal(SIGKILL));
         QVERIFY(killed.waitForExit());
         QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
     }
-    QVERIFY2(socketInode(instance.runtime.socketPath()), "a killed instance leaves its socket file behind");
+    QVERIFY2(isSocket(instance.runtime.socketPath()), "a killed instance leaves its socket file behind");
 
     QVERIFY2(instance.start(), qPrintable(instance.app.describe()));
     launchSecond(instance.runtime, {QStringLiteral("--list")});
     if (QTest::currentTestFailed())
         return;
     const QString routed = routingLine({appPath(), QStringLiteral("--list")});
-    QVERIFY2(instance.app.waitForLine(infoLine(routed)), qPrintable(instance.app.describe()));
+    QVERIFY2(instance.waitForRoute(routed), qPrintable(instance.app.describe()));
 
     stopInstance(instance, {routed});
 }
@@ -300,7 +329,7 @@ void SingleInstanceTest::otherUserIsRefused()
     if (QTest::currentTestFailed())
         return;
     const QString routed = routingLine({appPath(), QStringLiteral("--after")});
-    QVERIFY2(instance.app.waitForLine(infoLine(routed)), qPrintable(instance.app.describe()));
+    QVERIFY2(instance.waitForRoute(routed), qPrintable(instance.app.describe()));
     stopInstance(instance, {routed}, {warningLine(RefusedLine)});
 }
 

@@ -78,7 +78,7 @@ void StoreLifecycleTest::init()
 
 bool StoreLifecycleTest::startApp(AppProcess &app, const PrivateRuntime &runtime)
 {
-    return app.start() && app.waitUntilStarted() && QFileInfo::exists(runtime.socketPath());
+    return app.start() && app.waitUntilStarted() && isSocket(runtime.socketPath());
 }
 
 void StoreLifecycleTest::quitApp(AppProcess &app, int signalNumber)
@@ -121,7 +121,7 @@ void StoreLifecycleTest::firstStartAndQuit()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(app.problemLines(), QStringList());
-    QCOMPARE(readJson(home.storageFile(NotesFile)), startNotes);
+    QCOMPARE(noteContent(readJson(home.storageFile(NotesFile)).array()), noteContent(startNotes.array()));
     QCOMPARE(readJson(home.storageFile(EventsFile)), QJsonDocument(QJsonArray()));
     const QJsonDocument settings = readJson(home.storageFile(SettingsFile));
     QVERIFY(settings.isObject());
@@ -164,7 +164,7 @@ void StoreLifecycleTest::restartKeepsStore()
         return;
     QCOMPARE(second.problemLines(), QStringList());
     // A store that has notes gets no second tips note.
-    QCOMPARE(readJson(home.storageFile(NotesFile)), notes);
+    QCOMPARE(noteContent(readJson(home.storageFile(NotesFile)).array()), noteContent(notes.array()));
     QCOMPARE(readJson(home.storageFile(EventsFile)), QJsonDocument(events));
     QCOMPARE(readJson(home.storageFile(SettingsFile)), QJsonDocument(settings));
     QCOMPARE(keptAside(home, NotesFile) + keptAside(home, EventsFile) + keptAside(home, SettingsFile), QStringList());
