@@ -813,6 +813,8 @@ Item {
                     width: 3
                     height: parent.height
                     visible: root.colorfulStyle && row.coloured
+                    layer.enabled: visible
+                    layer.samples: 4
 
                     ShapePath {
                         strokeWidth: -1
@@ -1102,6 +1104,8 @@ Item {
 
             Shape {
                 anchors.fill: parent
+                layer.enabled: true
+                layer.samples: 4
 
                 ShapePath {
                     strokeColor: root.lightTheme ? Qt.rgba(0, 0, 0, 0.30) : Qt.rgba(1, 1, 1, 0.40)

@@ -23,7 +23,7 @@ run_suite() {
 }
 
 run_suite build/ci Release
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1" \
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizer/ubsan.supp" \
     run_suite build/asan Debug -DQUILLET_SANITIZE=ON

@@ -28,6 +28,9 @@ QJsonObject TodoApp::noteById(const QString &noteId) const
 
 void TodoApp::updateNoteFields(const QString &noteId, const QJsonObject &patch)
 {
+    // An empty id would reach a note whose "id" is missing.
+    if (noteId.isEmpty())
+        return;
     const qsizetype index = NoteRecords::noteIndexById(m_notes, noteId);
     if (index < 0)
         return;
@@ -78,7 +81,7 @@ void TodoApp::registerNoteController(NoteController *controller)
 std::optional<TodoApp::TodoLocation> TodoApp::locateTodo(const QString &noteId, const QString &todoId) const
 {
     const QJsonObject note = noteById(noteId);
-    if (note.isEmpty() || todoId.isEmpty())
+    if (noteId.isEmpty() || note.isEmpty() || todoId.isEmpty())
         return std::nullopt;
     TodoLocation location {note.value(TodosKey).toArray(), -1};
     location.index = TodoEdits::indexOfId(location.todos, todoId);
@@ -187,7 +190,7 @@ void TodoApp::setNoteTodoPriority(const QString &noteId, const QString &todoId, 
 void TodoApp::moveNoteTodoById(const QString &noteId, const QString &todoId, int toDisplayIndex)
 {
     const QJsonObject note = noteById(noteId);
-    if (note.isEmpty())
+    if (noteId.isEmpty() || note.isEmpty())
         return;
     const auto move = TodoEdits::moveOpenTodo(note.value(TodosKey).toArray(), todoId, toDisplayIndex);
     if (!move)

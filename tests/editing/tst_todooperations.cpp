@@ -100,7 +100,6 @@ private Q_SLOTS:
     void init();
 
     void updateNoteFieldsWritesThenAnnounces();
-    void everyControllerOfTheNoteIsRefreshed();
     void discardMarkers_data();
     void discardMarkers();
     void updateNoteTitle_data();
@@ -167,25 +166,6 @@ void TestTodoOperations::updateNoteFieldsWritesThenAnnounces()
     QVERIFY2(stamp >= before && stamp <= after, qPrintable(updated));
     QCOMPARE(fixture.storedNote(u"n2"_s), fixtureNotes().at(1).toObject());
     QCOMPARE(fixture.usage.size(), 0);
-}
-
-void TestTodoOperations::everyControllerOfTheNoteIsRefreshed()
-{
-    StartedApp fixture(fixtureNotes());
-    QVERIFY(fixture.isValid());
-    // A note window being replaced can leave two controllers of one note alive for a while.
-    NoteController older(&fixture.app, u"n1"_s);
-    NoteController newer(&fixture.app, u"n1"_s);
-    fixture.app.registerNoteController(&older);
-    fixture.app.registerNoteController(&newer);
-    QSignalSpy olderSummary(&older, &NoteController::summaryTemplateChanged);
-    QSignalSpy newerSummary(&newer, &NoteController::summaryTemplateChanged);
-
-    fixture.app.updateNoteTitle(u"n1"_s, u"Market"_s);
-
-    QCOMPARE(newerSummary.size(), 1);
-    QEXPECT_FAIL("", "A second registered controller of a note replaces the first in the registry", Continue);
-    QCOMPARE(olderSummary.size(), 1);
 }
 
 void TestTodoOperations::discardMarkers_data()

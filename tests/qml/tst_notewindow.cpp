@@ -97,6 +97,11 @@ QByteArray describe(const QColor &colour)
 
 using Helper = Dtk::Gui::DGuiApplicationHelper;
 
+bool hasInvokable(const NoteScene &scene, const char *signature)
+{
+    return scene.controller->metaObject()->indexOfMethod(signature) >= 0;
+}
+
 } // namespace
 
 class NoteWindowTest final : public QObject
@@ -463,10 +468,16 @@ private Q_SLOTS:
         QCOMPARE(toast->y(), -60.0);
         click(scene, findItem(scene.root(), u"headerButton_close"_s));
         QCOMPARE(toast->property("message").toString(), u"便签已隐藏"_s);
+        // The note is hidden 300 ms later, once the toast has been seen.
+        const bool canHide = hasInvokable(scene, "hide()");
+        if (canHide)
+            QVERIFY(scene.storedNote().value(u"visible"_s).toBool());
         QTRY_COMPARE(toast->y(), 18.0);
         QCOMPARE(toast->x(), (scene.root()->width() - toast->width()) / 2);
-        // The pending hide runs after 300 ms without trouble.
-        QTest::qWait(400);
+        if (canHide)
+            QTRY_VERIFY(!scene.storedNote().value(u"visible"_s).toBool());
+        else
+            QTest::qWait(400);
     }
 
     void headerButtonsShowTheirTooltips_data()
@@ -692,19 +703,38 @@ private Q_SLOTS:
         QTRY_VERIFY(tooltip->isVisible());
     }
 
-    void buttonsWaitingForTheControllerDoNothing()
+    void layerButtonCyclesTheLayerAndSaysWhich()
+    {
+        NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s)}));
+        QVERIFY(scene.open());
+        if (!hasInvokable(scene, "cycleWindowLayer()"))
+            QSKIP("The controller cannot switch layers yet");
+        scene.app->updateSetting(u"noteTheme"_s, u"light"_s);
+        QQuickItem *button = findItem(scene.root(), u"headerButton_layer"_s);
+        QQuickItem *toast = findItem(scene.root(), u"toast"_s);
+        const QList<std::pair<QString, QString>> cycle {
+            {u"bottom"_s, u"强制置底"_s}, {u"top"_s, u"强制置顶"_s}, {u"normal"_s, u"默认显示层级"_s}};
+        for (const auto &[layer, message] : cycle) {
+            click(scene, button);
+            QCOMPARE(scene.storedNote().value(u"windowLayer"_s).toString(), layer);
+            QCOMPARE(toast->property("message").toString(), message);
+            QCOMPARE(findItem(button, u"headerIcon"_s)->property("source").toUrl(),
+                     QUrl(u"qrc:/assets/header-layer-"_s + layer + u"-dark.svg"_s));
+        }
+    }
+
+    void aiButtonShowsTheSummaryMessage()
     {
         NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s)}));
         QVERIFY(scene.open());
         QQuickItem *toast = findItem(scene.root(), u"toast"_s);
-        const bool canSummarize = scene.controller->metaObject()->indexOfMethod("summarizeToday()") >= 0;
-        const bool canCycle = scene.controller->metaObject()->indexOfMethod("cycleWindowLayer()") >= 0;
-        if (canSummarize || canCycle)
-            QSKIP("The controller summarizes and switches layers now; the scene shows their messages");
         click(scene, findItem(scene.root(), u"headerButton_ai"_s));
-        click(scene, findItem(scene.root(), u"headerButton_layer"_s));
-        QCOMPARE(toast->property("message").toString(), QString());
-        QCOMPARE(texts(scene.storedTodos()), QStringList {u"Alpha"_s});
+        if (!hasInvokable(scene, "summarizeToday()")) {
+            // Nothing to ask yet: the button does nothing.
+            QCOMPARE(toast->property("message").toString(), QString());
+            return;
+        }
+        QVERIFY(!toast->property("message").toString().isEmpty());
     }
 
     void externalChangesSyncInPlaceAndKeepTyping()
