@@ -10,10 +10,10 @@ QJsonObject newTodo(const QString &text)
 {
     return QJsonObject {
         {QStringLiteral("id"), NoteRecords::newId()},
-         {QStringLiteral("text"), text},
-          {QStringLiteral("completed"), false},
-           {QStringLiteral("priority"), QStringLiteral("gray")},
-          };
+        {QStringLiteral("text"), text},
+        {QStringLiteral("completed"), false},
+        {QStringLiteral("priority"), QStringLiteral("gray")},
+    };
 }
 
 QString todoId(const QJsonValue &todo)

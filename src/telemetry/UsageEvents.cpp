@@ -6,18 +6,18 @@ bool isTelemetryEventAllowed(const QString &eventName, const QString &eventType)
 {
     static const QSet<QString> allowedNames {
         QStringLiteral("app_start"),
-            QStringLiteral("app_exit"),
-                QStringLiteral("session_heartbeat"),
-                    QStringLiteral("feedback_submitted"),
-                        QStringLiteral("note_ai_summary_clicked"),
-                            QStringLiteral("desktop_ai_summary_clicked"),
-                                QStringLiteral("calendar_sync"),
-                                    QStringLiteral("ai_summary_week"),
-                                                   QStringLiteral("ai_summary_month"),
-                                                                  QStringLiteral("note_window_layer_changed"),
-                                                   };
-    return allowedNames.contains(eventName)
-        || eventType == QStringLiteral("反馈提交") || eventType == QStringLiteral("错误");
+        QStringLiteral("app_exit"),
+        QStringLiteral("session_heartbeat"),
+        QStringLiteral("feedback_submitted"),
+        QStringLiteral("note_ai_summary_clicked"),
+        QStringLiteral("desktop_ai_summary_clicked"),
+        QStringLiteral("calendar_sync"),
+        QStringLiteral("ai_summary_week"),
+        QStringLiteral("ai_summary_month"),
+        QStringLiteral("note_window_layer_changed"),
+    };
+    return allowedNames.contains(eventName) || eventType == QStringLiteral("反馈提交")
+        || eventType == QStringLiteral("错误");
 }
 
 void UsageEventHook::report(const UsageEvent &event)

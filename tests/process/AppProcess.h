@@ -68,11 +68,7 @@ public:
     // Every entry below the home folder, for checking that nothing was created there.
     QStringList entries() const
     {
-        QStringList found;
-        QDir dir(path());
-        for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            found << name;
-        return found;
+        return QDir(path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
 private:
@@ -110,8 +106,7 @@ inline QProcessEnvironment appEnvironment(const QString &home, const QString &ru
 
 inline bool isSocket(const QString &path)
 {
-    struct stat info
-    { };
+    struct stat info = {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
