@@ -4,6 +4,7 @@
 // Temporary data goes under a fresh folder in DIRECTORY (default: the system temp folder),
 // so the figures can be taken on the disk that will hold the real store.
 
+#include "NoteController.h"
 #include "TodoApp.h"
 #include "store/StoreFiles.h"
 
@@ -356,6 +357,30 @@ void benchStore(const StoreCase &storeCase, const QString &root, std::vector<Row
                     QFileInfo(appNotesPath).size(),
                     storeCase.runs,
                     appToggle,
+                    storeCase.saveGoalMs});
+
+    // Typing a new todo into a note: appended, written, announced.
+    const Figures appAdd = measure(WarmUpRuns, storeCase.runs, pick, [&](int run) {
+        if (app.addTodoToNote(noteId, QStringLiteral("新待办 %1").arg(run)).isEmpty())
+            fail(QStringLiteral("TodoApp::addTodoToNote added nothing"));
+    });
+    rows.push_back({storeCase.name,
+                    "add (TodoApp::addTodoToNote)",
+                    QFileInfo(appNotesPath).size(),
+                    storeCase.runs,
+                    appAdd,
+                    storeCase.saveGoalMs});
+
+    // Pressing Enter in a note window: the controller commits the row's text by display index.
+    const Figures controllerCommit = measure(WarmUpRuns, storeCase.runs, pick, [&](int run) {
+        NoteController controller(&app, noteId);
+        controller.commitTodoText(0, QStringLiteral("改过的待办 %1").arg(run));
+    });
+    rows.push_back({storeCase.name,
+                    "commit (NoteController::commitTodoText)",
+                    QFileInfo(appNotesPath).size(),
+                    storeCase.runs,
+                    controllerCommit,
                     storeCase.saveGoalMs});
 
     // Only the write: the change is made first, outside the timed part.
