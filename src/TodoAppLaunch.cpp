@@ -54,11 +54,15 @@ void TodoApp::routeExternalLaunch(const QStringList &arguments)
         case LaunchRouting::LaunchAction::OpenLatestNoteOrCreate:
             openLatestNoteOrCreate();
             break;
+        // The main, settings and effects test windows are not part of this version yet.
         case LaunchRouting::LaunchAction::ShowListWindow:
+            qInfo() << "External launch routing: the main window is not available yet";
+            break;
         case LaunchRouting::LaunchAction::ShowSettingsWindow:
+            qInfo() << "External launch routing: the settings window is not available yet";
+            break;
         case LaunchRouting::LaunchAction::ShowEffectsTestWindow:
-            // The main, settings and effects windows are not part of this version yet.
-            qInfo().noquote() << "External launch routing: window not available yet:" << static_cast<int>(action);
+            qInfo() << "External launch routing: the effects test window is not available yet";
             break;
         }
     }
