@@ -4,6 +4,14 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/NoteWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Toast.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/DragHandle.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/NoteHeader.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/NoteTheme.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/RowActions.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/TodoList.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/TodoRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/assets/app-icons/quillet-todo.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-dark.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-light.svg

@@ -1,0 +1,87 @@
+import QtQuick
+
+// A header button: its icon over a hover square, and its tooltip below while hovered.
+Item {
+    id: button
+
+    required property NoteTheme theme
+    // Served as "qrc:/assets/header-<icon>-<tone>.svg".
+    required property string icon
+    required property string tip
+    // The tooltip ends at the button's right edge instead of being centred under it.
+    property bool tipRightAligned: false
+    // A click hides the tooltip until the pointer has left the button and come back.
+    property bool tipHiddenAfterClick: false
+    property bool tipSuppressed: false
+
+    signal triggered()
+
+    width: 28
+    height: 32
+    Accessible.role: Accessible.Button
+    Accessible.name: tip
+    Accessible.onPressAction: triggered()
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+        radius: 5
+        color: buttonArea.containsMouse ? button.theme.hoverFill : "transparent"
+
+        Behavior on color {
+            ColorAnimation { duration: 120 }
+        }
+    }
+
+    Image {
+        objectName: "headerIcon"
+        anchors.centerIn: parent
+        width: 16
+        height: 16
+        sourceSize: Qt.size(16, 16)
+        source: "qrc:/assets/header-" + button.icon + "-" + button.theme.iconTone + ".svg"
+        opacity: buttonArea.containsMouse ? 1 : 0.72
+
+        Behavior on opacity {
+            NumberAnimation { duration: 120 }
+        }
+    }
+
+    MouseArea {
+        id: buttonArea
+        anchors.fill: parent
+        hoverEnabled: true
+        onContainsMouseChanged: {
+            if (!containsMouse)
+                button.tipSuppressed = false
+        }
+        onClicked: {
+            if (button.tipHiddenAfterClick)
+                button.tipSuppressed = true
+            button.triggered()
+        }
+    }
+
+    Rectangle {
+        objectName: "tooltip"
+        visible: buttonArea.containsMouse && !button.tipSuppressed
+        y: parent.height + 2
+        x: button.tipRightAligned ? parent.width - width : (parent.width - width) / 2
+        width: tipLabel.implicitWidth + 18
+        height: 28
+        radius: 6
+        color: button.theme.light ? Qt.rgba(245 / 255, 245 / 255, 245 / 255, 0.88)
+                                  : Qt.rgba(42 / 255, 42 / 255, 42 / 255, 0.88)
+        border.width: 1
+        border.color: button.theme.light ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.10)
+
+        Text {
+            id: tipLabel
+            anchors.centerIn: parent
+            text: button.tip
+            color: button.theme.textColor
+            font.pixelSize: 12
+        }
+    }
+}

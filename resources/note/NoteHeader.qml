@@ -1,0 +1,137 @@
+import QtQuick
+
+// The note's header: the title on the left and four buttons on the right. Dragging the
+// header moves the window.
+Item {
+    id: header
+
+    required property NoteTheme theme
+    // The full title; the field shows it shortened unless it is being edited.
+    required property string title
+    required property string windowLayer
+    readonly property Item titleEditor: titleField
+    readonly property string shortTitle: shortenedTitle(title !== "" ? title : "便签标题")
+
+    signal titleEdited(string text)
+    signal dropFocusRequested()
+    signal summaryRequested()
+    signal addRequested()
+    signal layerRequested()
+    signal closeRequested()
+
+    // Cuts after a width of 16, where ASCII counts 1 and everything else 2.
+    function shortenedTitle(text: string): string {
+        let width = 0
+        let shown = ""
+        for (const character of text) {
+            width += character.codePointAt(0) <= 0x7f ? 1 : 2
+            if (width > 16)
+                return shown + "..."
+            shown += character
+        }
+        return shown
+    }
+
+    function commitTitle() {
+        if (titleField.text !== title)
+            titleEdited(titleField.text)
+    }
+
+    objectName: "header"
+    height: 46
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onPressed: {
+            if (header.Window.window)
+                header.Window.window.startSystemMove()
+        }
+    }
+
+    TextInput {
+        id: titleField
+        objectName: "titleField"
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(Math.max(60, Math.min(230, Math.max(contentWidth, titlePlaceholder.visible ? titlePlaceholder.implicitWidth : 0) + 8)),
+                        Math.max(60, header.width - 16 - headerButtons.width))
+        height: 28
+        clip: true
+        text: header.shortTitle
+        color: header.theme.textColor
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        horizontalAlignment: TextInput.AlignLeft
+        verticalAlignment: TextInput.AlignVCenter
+        selectByMouse: true
+        Accessible.name: "便签标题"
+
+        onActiveFocusChanged: {
+            if (activeFocus) {
+                text = header.title
+                cursorPosition = text.length
+            } else {
+                header.commitTitle()
+                text = Qt.binding(() => header.shortTitle)
+            }
+        }
+        onAccepted: header.commitTitle()
+        onCursorPositionChanged: {
+            if (!activeFocus && cursorPosition !== 0)
+                cursorPosition = 0
+        }
+        Keys.onEscapePressed: header.dropFocusRequested()
+
+        Text {
+            id: titlePlaceholder
+            anchors.verticalCenter: parent.verticalCenter
+            visible: titleField.text === "" && titleField.preeditText === ""
+            text: "便签标题"
+            color: header.theme.mutedColor
+            font: titleField.font
+        }
+    }
+
+    Row {
+        id: headerButtons
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+
+        HeaderButton {
+            objectName: "headerButton_ai"
+            theme: header.theme
+            icon: "ai"
+            tip: "AI总结"
+            onTriggered: header.summaryRequested()
+        }
+
+        HeaderButton {
+            objectName: "headerButton_plus"
+            theme: header.theme
+            icon: "plus"
+            tip: "新建待办"
+            onTriggered: header.addRequested()
+        }
+
+        HeaderButton {
+            objectName: "headerButton_layer"
+            theme: header.theme
+            icon: "layer-" + header.windowLayer
+            tip: "层级切换"
+            tipHiddenAfterClick: true
+            onTriggered: header.layerRequested()
+        }
+
+        HeaderButton {
+            objectName: "headerButton_close"
+            theme: header.theme
+            icon: "close"
+            tip: "关闭"
+            tipRightAligned: true
+            onTriggered: header.closeRequested()
+        }
+    }
+}

@@ -1,0 +1,166 @@
+import QtQuick
+import "../components"
+
+// The right end of a todo row: the priority dot that opens the priority menu, and the delete
+// button that deletes only on a second click within a second.
+Item {
+    id: actions
+
+    required property NoteTheme theme
+    // The row is hovered, dragged or busy with this menu or confirmation.
+    required property bool rowActive
+    required property string priority
+    required property color dotColor
+    property bool menuOpen: false
+    // After a pick the menu stays shut until the pointer has left it.
+    property bool menuSuppressed: false
+    property bool confirmingDelete: false
+
+    signal priorityPicked(string priority)
+    signal deleteRequested()
+
+    function deleteClicked() {
+        if (confirmingDelete) {
+            confirmTimer.stop()
+            confirmingDelete = false
+            deleteRequested()
+        } else {
+            confirmingDelete = true
+            confirmTimer.restart()
+        }
+    }
+
+    function updateMenu() {
+        if (dotArea.containsMouse || priorityMenu.hovered) {
+            menuCloseTimer.stop()
+            if (!menuSuppressed)
+                menuOpen = true
+        } else {
+            menuSuppressed = false
+            menuCloseTimer.restart()
+        }
+    }
+
+    function pickPriority(value: string) {
+        menuOpen = false
+        menuSuppressed = true
+        priorityPicked(value)
+    }
+
+    width: confirmingDelete ? 86 : 42
+
+    Behavior on width {
+        NumberAnimation { duration: 140 }
+    }
+
+    Timer {
+        id: confirmTimer
+        interval: 1000
+        onTriggered: actions.confirmingDelete = false
+    }
+
+    // Bridges the pointer's way from the dot to the menu.
+    Timer {
+        id: menuCloseTimer
+        interval: 120
+        onTriggered: actions.menuOpen = false
+    }
+
+    Rectangle {
+        objectName: "priorityDot"
+        x: 4
+        anchors.verticalCenter: parent.verticalCenter
+        width: 12
+        height: 12
+        radius: 6
+        color: actions.dotColor
+        visible: actions.rowActive && !actions.menuOpen
+    }
+
+    MouseArea {
+        id: dotArea
+        objectName: "priorityDotArea"
+        x: 10 - width / 2
+        anchors.verticalCenter: parent.verticalCenter
+        width: 28
+        height: 30
+        visible: actions.rowActive
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        Accessible.role: Accessible.Button
+        Accessible.name: "优先级"
+        Accessible.onPressAction: actions.menuOpen = true
+        onContainsMouseChanged: actions.updateMenu()
+        onClicked: actions.menuOpen = true
+    }
+
+    PriorityMenu {
+        id: priorityMenu
+        objectName: "priorityMenu"
+        x: dotArea.x + dotArea.width - width
+        anchors.verticalCenter: parent.verticalCenter
+        visible: actions.menuOpen
+        lightTheme: actions.theme.light
+        currentPriority: actions.priority
+        onHoveredChanged: actions.updateMenu()
+        onPrioritySelected: value => actions.pickPriority(value)
+    }
+
+    Item {
+        id: deleteButton
+        objectName: "deleteButton"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: actions.confirmingDelete ? 50 : 18
+        height: 24
+        visible: actions.rowActive
+        Accessible.role: Accessible.Button
+        Accessible.name: "删除"
+        Accessible.onPressAction: actions.deleteClicked()
+
+        Behavior on width {
+            NumberAnimation { duration: 140 }
+        }
+
+        Image {
+            anchors.centerIn: parent
+            width: 14
+            height: 14
+            sourceSize: Qt.size(14, 14)
+            source: deleteArea.containsMouse ? "qrc:/assets/trash-hover.svg" : "qrc:/assets/trash-muted.svg"
+            opacity: actions.confirmingDelete ? 0 : 0.85
+
+            Behavior on opacity {
+                NumberAnimation { duration: 140 }
+            }
+        }
+
+        Rectangle {
+            objectName: "deleteConfirm"
+            anchors.fill: parent
+            radius: 12
+            color: "#ff5f57"
+            opacity: actions.confirmingDelete ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation { duration: 140 }
+            }
+
+            Text {
+                anchors.centerIn: parent
+                text: "删除"
+                color: "white"
+                font.pixelSize: 12
+            }
+        }
+
+        MouseArea {
+            id: deleteArea
+            anchors.fill: parent
+            anchors.margins: -4
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: actions.deleteClicked()
+        }
+    }
+}

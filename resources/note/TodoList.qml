@@ -1,0 +1,348 @@
+import QtQuick
+import QtQuick.Controls
+
+// The note's todo rows. The list keeps its own row model in step with the controller so that
+// a refresh does not disturb the row being typed in, brings keyboard focus to rows that may
+// not exist yet, and lets open rows be dragged into a new order.
+ListView {
+    id: list
+
+    required property var controller
+    required property NoteTheme theme
+    required property string priorityStyle
+    required property bool wrapping
+
+    // Keyboard focus wanted for a row that may not exist yet (see runFocusRequest).
+    property string focusTodoId: ""
+    property int focusRuns: 0
+    property int focusTurnsLeft: 0
+    property Item activeEditor: null
+
+    // Dragging an open row: positions are in the list's content coordinates.
+    property string dragTodoId: ""
+    property int dragStartIndex: -1
+    property int dragTargetIndex: -1
+    property real dragPointerY: 0
+    property real dragGrabOffset: 0
+    property real dragVisualY: 0
+    property bool dragSettling: false
+    property var pendingCommit: null
+    property bool dragCommitting: false
+    property real restoreContentY: 0
+    property int restoreTurnsLeft: 0
+
+    // A row wants to give up the keyboard focus.
+    signal dropFocusRequested()
+
+    function rowEntry(todo: var): var {
+        return {
+            todoId: String(todo.id ?? ""),
+            text: String(todo.text ?? ""),
+            completed: todo.completed === true,
+            priority: todo.priority === undefined ? "gray" : String(todo.priority)
+        }
+    }
+
+    // Same ids in the same order: update in place so editors and focus survive; else refill.
+    function syncRows() {
+        const todos = controller.todos
+        let sameRows = todos.length === rowModel.count
+        for (let i = 0; sameRows && i < todos.length; ++i)
+            sameRows = rowModel.get(i).todoId === String(todos[i].id)
+        if (sameRows) {
+            for (let i = 0; i < todos.length; ++i) {
+                const entry = rowModel.get(i)
+                const wanted = rowEntry(todos[i])
+                for (const role of ["text", "completed", "priority"]) {
+                    if (entry[role] !== wanted[role])
+                        rowModel.setProperty(i, role, wanted[role])
+                }
+            }
+            return
+        }
+        if (dragTodoId !== "" && !dragSettling)
+            clearDragState()
+        rowModel.clear()
+        for (const todo of todos)
+            rowModel.append(rowEntry(todo))
+    }
+
+    function rowIndexOf(todoId: string): int {
+        for (let i = 0; i < rowModel.count; ++i) {
+            if (rowModel.get(i).todoId === todoId)
+                return i
+        }
+        return -1
+    }
+
+    // The row's index in the note as it is now, or -1 once the todo is gone.
+    function displayIndexOf(todoId: string): int {
+        const todos = controller.todos
+        for (let i = 0; i < todos.length; ++i) {
+            if (String(todos[i].id) === todoId)
+                return i
+        }
+        return -1
+    }
+
+    function openRowCount(): int {
+        let count = 0
+        for (let i = 0; i < rowModel.count; ++i) {
+            if (!rowModel.get(i).completed)
+                ++count
+        }
+        return count
+    }
+
+    // A blank text removes the todo (the controller keeps one blank row in an empty note).
+    function finishEdit(todoId: string, value: string, next: bool) {
+        const index = displayIndexOf(todoId)
+        if (index < 0)
+            return
+        if (value.trim() === "")
+            controller.deleteTodo(index)
+        else if (next)
+            requestFocus(controller.commitTodoTextAndAddNext(index, value))
+        else
+            controller.commitTodoText(index, value)
+    }
+
+    function ensureInputRow() {
+        if (rowModel.count === 0)
+            requestFocus(controller.ensureTodoInput())
+        else if (rowModel.count === 1 && rowModel.get(0).text.trim() === "")
+            requestFocus(rowModel.get(0).todoId)
+    }
+
+    function requestFocus(todoId: string) {
+        if (todoId === "")
+            return
+        focusTodoId = todoId
+        focusRuns = 0
+        focusTurnsLeft = 3
+        Qt.callLater(list.focusTurn)
+    }
+
+    function clearFocusRequest() {
+        focusTodoId = ""
+        focusTurnsLeft = 0
+        focusRetryTimer.stop()
+    }
+
+    // The window is active again: a pending request gets another try.
+    function resumeFocusRequest() {
+        if (focusTodoId !== "")
+            focusRetryTimer.restart()
+    }
+
+    // One run on each of the next event-loop turns.
+    function focusTurn() {
+        if (focusTurnsLeft <= 0)
+            return
+        --focusTurnsLeft
+        runFocusRequest()
+        if (focusTurnsLeft > 0)
+            Qt.callLater(list.focusTurn)
+    }
+
+    function runFocusRequest() {
+        if (focusTodoId === "")
+            return
+        const index = rowIndexOf(focusTodoId)
+        if (index < 0)
+            return
+        if (focusRuns >= 25) {
+            clearFocusRequest()
+            return
+        }
+        ++focusRuns
+        const top = originY
+        const bottom = top + Math.max(0, contentHeight - height)
+        contentY = Math.max(top, Math.min(bottom, top + index * 36 - height + 32))
+        currentIndex = index
+        forceLayout()
+        const row = itemAtIndex(index)
+        if (row && row.takeFocus())
+            clearFocusRequest()
+        else
+            focusRetryTimer.restart()
+    }
+
+    function beginDrag(row: Item, pointerY: real) {
+        // A drop still settling keeps its commit; the new press waits for the next one.
+        if (dragTodoId !== "" || pendingCommit !== null)
+            return
+        dragTodoId = row.todoId
+        dragStartIndex = row.index
+        dragTargetIndex = row.index
+        dragPointerY = pointerY
+        dragGrabOffset = pointerY - row.y
+        dragVisualY = row.y
+        dragSettling = false
+    }
+
+    function moveDrag(todoId: string, pointerY: real) {
+        if (todoId !== dragTodoId || dragSettling)
+            return
+        dragPointerY = pointerY
+        dragVisualY = pointerY - dragGrabOffset
+        const open = openRowCount()
+        if (open === 0) {
+            dragTargetIndex = -1
+            return
+        }
+        const centre = pointerY - dragGrabOffset + 16
+        dragTargetIndex = Math.max(0, Math.min(open - 1, Math.floor((centre + 18) / 36)))
+    }
+
+    function endDrag(todoId: string) {
+        if (todoId !== dragTodoId || dragSettling)
+            return
+        if (dragTargetIndex < 0 || dragTargetIndex === dragStartIndex) {
+            clearDragState()
+            return
+        }
+        dragSettling = true
+        pendingCommit = {
+            todoId: dragTodoId,
+            start: dragStartIndex,
+            target: dragTargetIndex,
+            contentY: contentY
+        }
+        dragVisualY = dragTargetIndex * 36
+        commitTimer.restart()
+    }
+
+    function cancelDrag(todoId: string) {
+        if (todoId !== dragTodoId)
+            return
+        commitTimer.stop()
+        pendingCommit = null
+        clearDragState()
+        dragCommitting = false
+    }
+
+    function clearDragState() {
+        dragTodoId = ""
+        dragStartIndex = -1
+        dragTargetIndex = -1
+        dragSettling = false
+    }
+
+    function commitDrag() {
+        const commit = pendingCommit
+        pendingCommit = null
+        if (commit === null)
+            return
+        dragCommitting = true
+        if (commit.start < rowModel.count && rowModel.get(commit.start).todoId === commit.todoId)
+            rowModel.move(commit.start, commit.target, 1)
+        controller.moveTodoById(commit.todoId, commit.target)
+        clearDragState()
+        restoreContentY = commit.contentY
+        restoreTurnsLeft = 3
+        Qt.callLater(list.restoreScroll)
+        Qt.callLater(list.syncRows)
+    }
+
+    // Moving the model entry can scroll the list; put it back on the next three turns.
+    function restoreScroll() {
+        contentY = restoreContentY
+        if (--restoreTurnsLeft > 0)
+            Qt.callLater(list.restoreScroll)
+        else
+            dragCommitting = false
+    }
+
+    objectName: "todoList"
+    spacing: 4
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    interactive: dragTodoId === ""
+    keyNavigationEnabled: false
+    highlightFollowsCurrentItem: false
+    currentIndex: -1
+    model: rowModel
+
+    Component.onCompleted: syncRows()
+
+    Connections {
+        target: list.controller
+
+        function onNoteChanged() {
+            list.syncRows()
+        }
+    }
+
+    ListModel {
+        id: rowModel
+    }
+
+    Timer {
+        id: focusRetryTimer
+        interval: 80
+        onTriggered: list.runFocusRequest()
+    }
+
+    Timer {
+        id: commitTimer
+        interval: 120
+        onTriggered: list.commitDrag()
+    }
+
+    ScrollBar.vertical: ScrollBar {
+        objectName: "scrollBar"
+        width: 4
+        padding: 0
+        policy: ScrollBar.AsNeeded
+        // Hidden until the style fades it in while the list is scrolled or hovered.
+        contentItem: Rectangle {
+            implicitWidth: 4
+            radius: 2
+            color: list.theme.weakColor
+            opacity: 0
+        }
+    }
+
+    displaced: Transition {
+        enabled: !list.dragCommitting
+        NumberAnimation {
+            properties: "y"
+            duration: 180
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    delegate: TodoRow {
+        id: row
+
+        theme: list.theme
+        priorityStyle: list.priorityStyle
+        wrapping: list.wrapping
+        dragTodoId: list.dragTodoId
+        dragStartIndex: list.dragStartIndex
+        dragTargetIndex: list.dragTargetIndex
+        dragVisualY: list.dragVisualY
+        dragSettling: list.dragSettling
+        dragCommitting: list.dragCommitting
+
+        onToggleRequested: list.controller.toggleTodo(row.index)
+        onDeleteRequested: list.controller.deleteTodo(row.index)
+        onPriorityPicked: priority => list.controller.setPriority(row.index, priority)
+        onEditFinished: (text, next) => list.finishEdit(row.todoId, text, next)
+        onEditorFocused: editor => {
+            list.activeEditor = editor
+            if (list.focusTodoId === row.todoId)
+                list.clearFocusRequest()
+        }
+        onEditorFocusLost: editor => {
+            if (list.activeEditor === editor)
+                list.activeEditor = null
+        }
+        onDropFocusRequested: list.dropFocusRequested()
+        onDragStarted: pointerY => list.beginDrag(row, pointerY)
+        onDragMoved: pointerY => list.moveDrag(row.todoId, pointerY)
+        onDragEnded: list.endDrag(row.todoId)
+        onDragCanceled: list.cancelDrag(row.todoId)
+    }
+}

@@ -1,0 +1,323 @@
+import QtQuick
+import QtQuick.Shapes
+
+// One todo of the note: drag handle, checkbox, editor, priority dot and delete button. The row
+// reports what the user did through its signals; only the editing flow lives here.
+Item {
+    id: row
+
+    required property int index
+    required property string todoId
+    required property string text
+    required property bool completed
+    required property string priority
+
+    required property NoteTheme theme
+    required property string priorityStyle
+    required property bool wrapping
+    // The list's drag: which todo, between which slots, and where the dragged row is drawn.
+    required property string dragTodoId
+    required property int dragStartIndex
+    required property int dragTargetIndex
+    required property real dragVisualY
+    required property bool dragSettling
+    required property bool dragCommitting
+
+    readonly property bool dragged: dragTodoId === todoId
+    readonly property bool active: rowHover.hovered || menuOpen || confirmingDelete || dragged
+    readonly property bool coloured: hasPriorityColor(priority)
+    readonly property color dotColor: priorityColor(priority)
+    readonly property bool colorfulStyle: priorityStyle === "colorful"
+    readonly property alias menuOpen: actions.menuOpen
+    readonly property alias confirmingDelete: actions.confirmingDelete
+    // Set once the view let go of this row; its editor must not commit any more.
+    property bool released: false
+    // The focus loss that follows a finish with "next" must not commit again.
+    property bool skipFocusCommit: false
+    property bool lineBreakAllowed: false
+    property bool cleaningText: false
+    property string lastText: ""
+
+    readonly property real dragShift: {
+        if (dragTodoId === "")
+            return 0
+        if (dragged)
+            return dragVisualY - y
+        if (completed || dragTargetIndex < 0)
+            return 0
+        if (index > dragStartIndex && index <= dragTargetIndex)
+            return -36
+        if (index >= dragTargetIndex && index < dragStartIndex)
+            return 36
+        return 0
+    }
+    property real visualShift: dragShift
+
+    signal toggleRequested()
+    signal deleteRequested()
+    signal priorityPicked(string priority)
+    // The edit is over: `next` asks for a new row after this one.
+    signal editFinished(string text, bool next)
+    signal editorFocused(Item editor)
+    signal editorFocusLost(Item editor)
+    signal dropFocusRequested()
+    signal dragStarted(real pointerY)
+    signal dragMoved(real pointerY)
+    signal dragEnded()
+    signal dragCanceled()
+
+    function priorityColor(value: string): string {
+        switch (value) {
+        case "red":
+            return "#ff5f57"
+        case "orange":
+            return "#ffbd2e"
+        case "blue":
+            return "#1d8cf8"
+        case "green":
+            return "#28c840"
+        default:
+            return "#8e8e93"
+        }
+    }
+
+    // Unknown values, "none" and "" are drawn like "gray".
+    function hasPriorityColor(value: string): bool {
+        return value === "red" || value === "orange" || value === "blue" || value === "green"
+    }
+
+    function takeFocus(): bool {
+        if (row.Window.window)
+            row.Window.window.requestActivate()
+        editor.forceActiveFocus()
+        editor.selectAll()
+        return editor.activeFocus
+    }
+
+    function finishEdit(next: bool) {
+        if (released)
+            return
+        const value = editor.text
+        if (next && value.trim() !== "")
+            skipFocusCommit = true
+        editFinished(value, next)
+    }
+
+    function handleKey(event: KeyEvent) {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            if ((event.modifiers & Qt.ShiftModifier) && wrapping) {
+                // The editor inserts the line break itself.
+                lineBreakAllowed = true
+                return
+            }
+            event.accepted = true
+            finishEdit(true)
+        } else if (event.key === Qt.Key_Escape) {
+            event.accepted = true
+            if (editor.text.trim() === "")
+                finishEdit(false)
+            else
+                dropFocusRequested()
+        }
+    }
+
+    function editorFocusChanged() {
+        if (editor.activeFocus) {
+            lastText = editor.text
+            editorFocused(editor)
+            return
+        }
+        editorFocusLost(editor)
+        if (skipFocusCommit) {
+            skipFocusCommit = false
+            return
+        }
+        finishEdit(false)
+    }
+
+    // A typed or pasted line break ends the edit like Enter does.
+    function editorTextChanged() {
+        const before = lastText
+        const now = editor.text
+        lastText = now
+        if (cleaningText || !editor.activeFocus)
+            return
+        if (lineBreakAllowed) {
+            lineBreakAllowed = false
+            return
+        }
+        let start = 0
+        while (start < before.length && start < now.length && before[start] === now[start])
+            ++start
+        let end = now.length
+        while (end > start && before.length - (now.length - end) > start
+               && before[before.length - (now.length - end) - 1] === now[end - 1])
+            --end
+        const inserted = now.slice(start, end)
+        if (!/[\r\n\u2028\u2029]/.test(inserted))
+            return
+        cleaningText = true
+        editor.remove(start, end)
+        editor.insert(start, inserted.replace(/[\r\n\u2028\u2029]/g, ""))
+        cleaningText = false
+        lastText = editor.text
+        editor.cursorPosition = editor.length
+        finishEdit(true)
+    }
+
+    objectName: "todoRow_" + todoId
+    width: ListView.view ? ListView.view.width : 0
+    height: wrapping ? Math.max(32, editor.contentHeight + 8) : 32
+    z: dragged ? 10 : (menuOpen ? 5 : 0)
+    transform: Translate { y: row.visualShift }
+
+    Behavior on visualShift {
+        enabled: !row.dragCommitting && (!row.dragged || row.dragSettling)
+        NumberAnimation { duration: 110; easing.type: Easing.OutCubic }
+    }
+
+    ListView.onRemove: released = true
+
+    HoverHandler {
+        id: rowHover
+    }
+
+    Rectangle {
+        objectName: "rowSurface"
+        x: 11
+        width: parent.width - 11
+        height: parent.height
+        radius: 2
+        color: row.active ? row.theme.activeRowFill
+                          : (row.colorfulStyle && row.coloured
+                             ? Qt.rgba(row.dotColor.r, row.dotColor.g, row.dotColor.b, 0.08) : "transparent")
+    }
+
+    // Outer corners rounded by 5, inner ones by 2, shared out over the 3 px width.
+    Shape {
+        objectName: "priorityStripe"
+        x: 11
+        width: 3
+        height: parent.height
+        visible: row.colorfulStyle && row.coloured
+        layer.enabled: visible
+        layer.samples: 4
+
+        ShapePath {
+            strokeWidth: -1
+            fillColor: row.dotColor
+            startX: 3 * 5 / 7
+            startY: 0
+            PathArc { x: 3; y: 2; radiusX: 3 * 2 / 7; radiusY: 2 }
+            PathLine { x: 3; y: row.height - 2 }
+            PathArc { x: 3 * 5 / 7; y: row.height; radiusX: 3 * 2 / 7; radiusY: 2 }
+            PathArc { x: 0; y: row.height - 5; radiusX: 3 * 5 / 7; radiusY: 5 }
+            PathLine { x: 0; y: 5 }
+            PathArc { x: 3 * 5 / 7; y: 0; radiusX: 3 * 5 / 7; radiusY: 5 }
+        }
+    }
+
+    DragHandle {
+        height: parent.height
+        visible: !row.completed && row.active
+        theme: row.theme
+        track: row.ListView.view ? row.ListView.view.contentItem : null
+        onDragStarted: pointerY => row.dragStarted(pointerY)
+        onDragMoved: pointerY => row.dragMoved(pointerY)
+        onDragEnded: row.dragEnded()
+        onDragCanceled: row.dragCanceled()
+    }
+
+    Rectangle {
+        id: checkBox
+        objectName: "checkBox"
+        x: 19
+        y: row.wrapping ? 8 : (row.height - height) / 2
+        width: 16
+        height: 16
+        radius: 4
+        border.width: 1.2
+        color: row.completed ? Qt.rgba(1, 1, 1, 0.30) : "transparent"
+        border.color: row.completed
+                      ? (row.theme.light ? Qt.rgba(0, 0, 0, 0.42) : Qt.rgba(1, 1, 1, 0.60))
+                      : (row.priorityStyle === "simple" || row.coloured ? row.dotColor : row.theme.mutedColor)
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: row.text !== "" ? row.text : "新待办"
+        Accessible.checkable: true
+        Accessible.checked: row.completed
+        Accessible.onToggleAction: row.toggleRequested()
+        Accessible.onPressAction: row.toggleRequested()
+
+        Text {
+            anchors.centerIn: parent
+            visible: row.completed
+            text: "✓"
+            color: row.theme.textColor
+            font.pixelSize: 11
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -3
+            cursorShape: Qt.PointingHandCursor
+            onClicked: row.toggleRequested()
+        }
+    }
+
+    Item {
+        id: editorBox
+        anchors.left: checkBox.right
+        anchors.right: actions.left
+        y: (row.height - height) / 2
+        height: editor.height
+        clip: true
+
+        TextEdit {
+            id: editor
+            objectName: "todoEditor"
+            // Without wrapping the line slides left so the cursor stays in view.
+            x: row.wrapping || !activeFocus ? 0
+                                            : Math.min(0, editorBox.width - cursorRectangle.x - cursorRectangle.width - 2)
+            width: row.wrapping ? editorBox.width : Math.max(editorBox.width, contentWidth + leftPadding + 2)
+            height: row.wrapping ? Math.max(24, contentHeight + 2) : 24
+            leftPadding: 6
+            text: row.text
+            textFormat: TextEdit.PlainText
+            wrapMode: row.wrapping ? TextEdit.Wrap : TextEdit.NoWrap
+            verticalAlignment: TextEdit.AlignVCenter
+            color: row.completed ? row.theme.mutedColor : row.theme.textColor
+            font.pixelSize: 13
+            font.strikeout: row.completed
+            selectByMouse: true
+            Accessible.name: row.text !== "" ? row.text : "新待办"
+
+            Keys.onPressed: event => row.handleKey(event)
+            onActiveFocusChanged: row.editorFocusChanged()
+            onTextChanged: row.editorTextChanged()
+        }
+
+        Text {
+            objectName: "todoPlaceholder"
+            x: editor.x + editor.leftPadding
+            y: editor.y
+            height: 24
+            verticalAlignment: Text.AlignVCenter
+            visible: editor.text === "" && editor.preeditText === ""
+            text: "新待办"
+            color: row.theme.mutedColor
+            font.pixelSize: 13
+        }
+    }
+
+    RowActions {
+        id: actions
+        anchors.right: parent.right
+        height: parent.height
+        theme: row.theme
+        rowActive: row.active
+        priority: row.priority
+        dotColor: row.dotColor
+        onPriorityPicked: value => row.priorityPicked(value)
+        onDeleteRequested: row.deleteRequested()
+    }
+}
