@@ -22,7 +22,6 @@ ListView {
     property string dragTodoId: ""
     property int dragStartIndex: -1
     property int dragTargetIndex: -1
-    property real dragPointerY: 0
     property real dragGrabOffset: 0
     property real dragVisualY: 0
     property bool dragSettling: false
@@ -175,7 +174,6 @@ ListView {
         dragTodoId = row.todoId
         dragStartIndex = row.index
         dragTargetIndex = row.index
-        dragPointerY = pointerY
         dragGrabOffset = pointerY - row.y
         dragVisualY = row.y
         dragSettling = false
@@ -184,7 +182,6 @@ ListView {
     function moveDrag(todoId: string, pointerY: real) {
         if (todoId !== dragTodoId || dragSettling)
             return
-        dragPointerY = pointerY
         dragVisualY = pointerY - dragGrabOffset
         const open = openRowCount()
         if (open === 0) {
