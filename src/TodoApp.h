@@ -19,6 +19,8 @@
 #include <optional>
 
 class NoteController;
+class QQmlComponent;
+class QQmlEngine;
 class QQuickView;
 class QTimer;
 class QWindow;
@@ -156,8 +158,12 @@ public:
     void scheduleNoteGeometrySave(const QString &noteId, QWindow *window);
     // Writes the window's geometry into the note when it differs.
     void saveNoteGeometry(const QString &noteId, QWindow *window);
-    // A parentless view with the app icon; translucent and frameless as asked.
-    QQuickView *createQuickView(const QSize &size, const QSize &minimumSize, bool transparent, bool titleButtons);
+    // A parentless view with the app icon; translucent and frameless as asked. Without
+    // `engine` the view has an engine of its own.
+    QQuickView *createQuickView(
+        const QSize &size, const QSize &minimumSize, bool transparent, bool titleButtons, QQmlEngine *engine = nullptr);
+    // The engine shared by all note windows, made on first use.
+    QQmlEngine *noteEngine();
     // Sets the app icon on the window now, on the next turn and 160 ms later.
     static void refreshWindowIcon(QWindow *window);
 
@@ -223,6 +229,8 @@ private:
     QHash<QString, QPointer<QQuickView>> m_noteWindows;
     QHash<QString, QPointer<NoteController>> m_noteControllers;
     QHash<QString, QPointer<QTimer>> m_geometrySaveTimers;
+    QQmlEngine *m_noteEngine = nullptr;
+    QQmlComponent *m_noteScene = nullptr;
     std::unique_ptr<FileChooser> m_fileChooser;
     QElapsedTimer m_sessionClock;
     bool m_storeLoaded = false;

@@ -10,7 +10,9 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QTimer>
 
@@ -19,6 +21,7 @@ namespace {
 constexpr int GeometrySaveDelayMs = 350;
 constexpr int IconRefreshDelayMs = 160;
 const QSize MinimumNoteSize(240, 200);
+const QUrl NoteScene(QStringLiteral("qrc:/NoteWindow.qml"));
 
 QIcon applicationIcon()
 {
@@ -128,11 +131,17 @@ void TodoApp::openNoteWindow(const QString &noteId, const QString &layer)
                                              intField(size, QStringLiteral("height"), WindowPlacement::NoteHeight)),
                                        MinimumNoteSize,
                                        true,
-                                       true);
+                                       true,
+                                       noteEngine());
     auto *controller = new NoteController(this, noteId, view);
-    view->rootContext()->setContextProperty(QStringLiteral("noteController"), controller);
-    view->rootContext()->setContextProperty(QStringLiteral("app"), this);
-    view->setSource(QUrl(QStringLiteral("qrc:/NoteWindow.qml")));
+    // The engine is shared, so each scene gets a context of its own for its controller.
+    auto *context = new QQmlContext(noteEngine(), view);
+    context->setContextProperty(QStringLiteral("noteController"), controller);
+    context->setContextProperty(QStringLiteral("app"), this);
+    QObject *scene = m_noteScene->create(context);
+    if (!scene)
+        qWarning() << "Note window scene could not be created:" << m_noteScene->errors();
+    view->setContent(NoteScene, m_noteScene, scene);
 
     const QPoint fallback = WindowPlacement::defaultWindowPosition(20, 20);
     const QJsonObject position = note.value(QLatin1String("position")).toObject();
@@ -171,9 +180,21 @@ void TodoApp::forgetNoteWindow(const QString &noteId)
     Q_EMIT notesChanged();
 }
 
-QQuickView *TodoApp::createQuickView(const QSize &size, const QSize &minimumSize, bool transparent, bool titleButtons)
+QQmlEngine *TodoApp::noteEngine()
 {
-    auto *view = new QQuickView;
+    if (!m_noteEngine) {
+        // One engine for all note windows: each window with an engine of its own costs
+        // megabytes and tens of milliseconds, and the scene is compiled only once.
+        m_noteEngine = new QQmlEngine(this);
+        m_noteScene = new QQmlComponent(m_noteEngine, NoteScene, QQmlComponent::PreferSynchronous, m_noteEngine);
+    }
+    return m_noteEngine;
+}
+
+QQuickView *TodoApp::createQuickView(
+    const QSize &size, const QSize &minimumSize, bool transparent, bool titleButtons, QQmlEngine *engine)
+{
+    auto *view = engine ? new QQuickView(engine, nullptr) : new QQuickView;
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->resize(size);
     view->setMinimumSize(minimumSize);
