@@ -41,6 +41,7 @@ int main(int argc, char **argv)
 {
     StartupEnvironment::applyDefaults(
         StartupEnvironment::platformPluginAvailable(QStringLiteral("dxcb"), StartupEnvironment::pluginDirs()));
+    StartupEnvironment::applyRendererDefault(StartupEnvironment::renderNodeAvailable(QStringLiteral("/dev/dri")));
     setApplicationIdentity();
 
     Dtk::Widget::DApplication app(argc, argv);

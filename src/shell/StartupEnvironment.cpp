@@ -47,6 +47,17 @@ void applyDefaults(bool dxcbAvailable)
     setIfEmpty("QSG_RENDER_LOOP", "basic");
 }
 
+bool renderNodeAvailable(const QString &driFolder)
+{
+    return !QDir(driFolder).entryList({QStringLiteral("renderD*")}, QDir::System | QDir::Files).isEmpty();
+}
+
+void applyRendererDefault(bool renderNodeAvailable)
+{
+    if (!renderNodeAvailable)
+        setIfEmpty("QT_QUICK_BACKEND", "software");
+}
+
 QStringList qmlImportDirs()
 {
     return pathListFromEnvironment("QML_IMPORT_PATH")

@@ -15,6 +15,12 @@ QStringList pluginDirs();
 // when `dxcbAvailable`, since Qt aborts at start-up when a named platform plugin is missing.
 void applyDefaults(bool dxcbAvailable);
 
+// True when `driFolder` holds a DRM render node, that is a GPU that can draw for us.
+bool renderNodeAvailable(const QString &driFolder);
+// Without a GPU, Mesa would rasterise OpenGL on the CPU: Qt Quick's own software renderer
+// starts more than twice as fast and needs half the memory, so it becomes the default then.
+void applyRendererDefault(bool renderNodeAvailable);
+
 // True when a QML module folder `moduleName` with a qmldir is in one of `importDirs`.
 bool qmlModuleAvailable(const QString &moduleName, const QStringList &importDirs);
 // QML import folders: QML_IMPORT_PATH and QML2_IMPORT_PATH entries, then Qt's own.

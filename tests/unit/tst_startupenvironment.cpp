@@ -14,7 +14,8 @@ using namespace TestSupport;
 
 namespace {
 
-const char *const Variables[] = {"QT_QPA_PLATFORM", "QT_IM_MODULE", "XMODIFIERS", "GTK_IM_MODULE", "QSG_RENDER_LOOP"};
+const char *const Variables[]
+    = {"QT_QPA_PLATFORM", "QT_IM_MODULE", "XMODIFIERS", "GTK_IM_MODULE", "QSG_RENDER_LOOP", "QT_QUICK_BACKEND"};
 
 // Creates each relative path in `files` under `root`, with its folders.
 bool createFiles(const QString &root, const QStringList &files)
@@ -39,6 +40,8 @@ private Q_SLOTS:
 
     void applyDefaults_data();
     void applyDefaults();
+    void rendererDefault_data();
+    void rendererDefault();
     void platformPluginAvailable_data();
     void platformPluginAvailable();
     void quickControlsStyle_data();
@@ -51,8 +54,8 @@ private:
 void TestStartupEnvironment::init()
 {
     QTest::failOnWarning(QRegularExpression(u".*"_s));
-    m_environment = std::make_unique<EnvironmentGuard>(
-        std::initializer_list<const char *> {Variables[0], Variables[1], Variables[2], Variables[3], Variables[4]});
+    m_environment = std::make_unique<EnvironmentGuard>(std::initializer_list<const char *> {
+        Variables[0], Variables[1], Variables[2], Variables[3], Variables[4], Variables[5]});
 }
 
 void TestStartupEnvironment::cleanup()
@@ -114,6 +117,39 @@ void TestStartupEnvironment::applyDefaults()
 
     StartupEnvironment::applyDefaults(dxcbAvailable);
     QCOMPARE(qgetenv(variable.constData()), after);
+}
+
+void TestStartupEnvironment::rendererDefault_data()
+{
+    QTest::addColumn<QStringList>("driFiles");
+    QTest::addColumn<bool>("isSet");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QStringList renderNode {u"card0"_s, u"renderD128"_s};
+    const QStringList displayOnly {u"card0"_s};
+    QTest::newRow("render node") << renderNode << false << QByteArray() << QByteArray();
+    QTest::newRow("display only") << displayOnly << false << QByteArray() << QByteArray("software");
+    QTest::newRow("no devices") << QStringList() << false << QByteArray() << QByteArray("software");
+    QTest::newRow("no devices, empty") << QStringList() << true << QByteArray() << QByteArray("software");
+    QTest::newRow("no devices, user choice") << QStringList() << true << QByteArray("opengl") << QByteArray("opengl");
+}
+
+void TestStartupEnvironment::rendererDefault()
+{
+    QFETCH(QStringList, driFiles);
+    QFETCH(bool, isSet);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    QVERIFY(createFiles(dir.path(), driFiles));
+    qunsetenv("QT_QUICK_BACKEND");
+    if (isSet)
+        qputenv("QT_QUICK_BACKEND", before);
+
+    StartupEnvironment::applyRendererDefault(StartupEnvironment::renderNodeAvailable(dir.path()));
+    QCOMPARE(qgetenv("QT_QUICK_BACKEND"), after);
 }
 
 void TestStartupEnvironment::platformPluginAvailable_data()
