@@ -854,12 +854,12 @@ void measurePhases(Bench &bench, int runs)
     printSummaryRow("fork -> Qt platform init (exec, linking, main())", column(nullptr, &PhaseMarks::platformInit));
     printSummaryRow("-> launch routed (app object, store read)",
                     column(&PhaseMarks::platformInit, &PhaseMarks::routed));
-    printSummaryRow("-> first view being built (next loop turn)",
-                    column(&PhaseMarks::routed, &PhaseMarks::viewCreated));
-    printSummaryRow("-> QML engine created (render loop, GL probe)",
-                    column(&PhaseMarks::viewCreated, &PhaseMarks::engineCreated));
-    printSummaryRow("-> NoteWindow.qml loaded, window shown",
-                    column(&PhaseMarks::engineCreated, &PhaseMarks::windowShown));
+    // The note windows share one engine, made (and the scene compiled) before the first view.
+    printSummaryRow("-> QML engine made, scene imports start (next loop turn)",
+                    column(&PhaseMarks::routed, &PhaseMarks::engineCreated));
+    printSummaryRow("-> scene compiled, first view being built",
+                    column(&PhaseMarks::engineCreated, &PhaseMarks::viewCreated));
+    printSummaryRow("-> scene created, window shown", column(&PhaseMarks::viewCreated, &PhaseMarks::windowShown));
     printSummaryRow("-> first frame rendered and swapped", column(&PhaseMarks::windowShown, &PhaseMarks::firstFrame));
     printSummaryRow("   of which polish", column(nullptr, &PhaseMarks::polish));
     printSummaryRow("   of which sync", column(nullptr, &PhaseMarks::sync));
