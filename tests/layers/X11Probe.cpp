@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <memory>
 
@@ -22,6 +23,45 @@ DisplayPtr openDisplay()
 {
     return DisplayPtr(XOpenDisplay(nullptr));
 }
+
+// Turns X errors into a flag for the requests made while it lives: a window may be destroyed
+// between listing it and reading it, and Xlib's default handler would end the test.
+class ErrorTrap
+{
+public:
+    explicit ErrorTrap(Display *display)
+        : m_display(display)
+    {
+        XSync(m_display, False);
+        s_failed = false;
+        m_previous = XSetErrorHandler(&record);
+    }
+    ~ErrorTrap()
+    {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    ErrorTrap(const ErrorTrap &) = delete;
+    ErrorTrap &operator=(const ErrorTrap &) = delete;
+
+    // True when a request made so far failed.
+    bool failed() const
+    {
+        XSync(m_display, False);
+        return s_failed;
+    }
+
+private:
+    static int record(Display *, XErrorEvent *)
+    {
+        s_failed = true;
+        return 0;
+    }
+
+    static inline bool s_failed = false;
+    Display *m_display;
+    XErrorHandler m_previous = nullptr;
+};
 
 // The 32-bit values of a property of type `type`; empty when missing.
 QList<unsigned long> longProperty(Display *display, Window window, const char *property, Atom type)
@@ -100,6 +140,77 @@ QList<WId> stackingOrder()
          longProperty(display.get(), DefaultRootWindow(display.get()), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
         windows.append(window);
     return windows;
+}
+
+QList<WId> clientWindows()
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return {};
+    QList<WId> windows;
+    for (const unsigned long window :
+         longProperty(display.get(), DefaultRootWindow(display.get()), "_NET_CLIENT_LIST", XA_WINDOW))
+        windows.append(window);
+    return windows;
+}
+
+QList<WId> clientWindowsOfProcess(qint64 pid)
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return {};
+    QList<WId> windows;
+    const ErrorTrap trap(display.get());
+    for (const unsigned long window :
+         longProperty(display.get(), DefaultRootWindow(display.get()), "_NET_CLIENT_LIST", XA_WINDOW)) {
+        const QList<unsigned long> owner = longProperty(display.get(), window, "_NET_WM_PID", XA_CARDINAL);
+        if (owner.size() == 1 && qint64(owner.constFirst()) == pid)
+            windows.append(window);
+    }
+    return windows;
+}
+
+QStringList windowClass(WId window)
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return {};
+    const ErrorTrap trap(display.get());
+    XClassHint hint = {};
+    if (!XGetClassHint(display.get(), window, &hint))
+        return {};
+    const QStringList names {QString::fromLatin1(hint.res_name), QString::fromLatin1(hint.res_class)};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
+QRect rootGeometry(WId window)
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return {};
+    const ErrorTrap trap(display.get());
+    XWindowAttributes attributes = {};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(display.get(), window, &attributes)
+        || !XTranslateCoordinates(display.get(), window, DefaultRootWindow(display.get()), 0, 0, &x, &y, &child)
+        || trap.failed())
+        return {};
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+bool isViewable(WId window)
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return false;
+    const ErrorTrap trap(display.get());
+    XWindowAttributes attributes = {};
+    return XGetWindowAttributes(display.get(), window, &attributes) && !trap.failed()
+        && attributes.map_state == IsViewable;
 }
 
 WId activeWindow()

@@ -4,6 +4,7 @@
 // see what the X server and the window manager see rather than Qt's view of the window.
 
 #include <QList>
+#include <QRect>
 #include <QStringList>
 #include <QWindow>
 
@@ -22,6 +23,21 @@ void setStates(WId window, const QStringList &states);
 
 // The managed client windows from the bottom to the top (_NET_CLIENT_LIST_STACKING).
 QList<WId> stackingOrder();
+
+// The managed client windows in the order they were mapped (_NET_CLIENT_LIST).
+QList<WId> clientWindows();
+
+// The managed client windows that process `pid` owns (_NET_WM_PID), in mapping order.
+QList<WId> clientWindowsOfProcess(qint64 pid);
+
+// The instance and class names of the window's WM_CLASS; empty when missing or gone.
+QStringList windowClass(WId window);
+
+// The window's rectangle in root coordinates; a null rectangle once the window is gone.
+QRect rootGeometry(WId window);
+
+// True while the window and all its ancestors are mapped; false once it is gone.
+bool isViewable(WId window);
 
 // The window the window manager reports as active (_NET_ACTIVE_WINDOW), or 0.
 WId activeWindow();

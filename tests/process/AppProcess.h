@@ -185,6 +185,7 @@ public:
     }
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
     bool sendSignal(int signalNumber) const { return ::kill(pid_t(m_process.processId()), signalNumber) == 0; }
     bool waitForExit(int timeoutMs = EventTimeoutMs)
     {

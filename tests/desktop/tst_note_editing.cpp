@@ -1,0 +1,297 @@
+// A note window of the real app driven by real input: typing todos, the close button, and
+// moving the window, each checked in notes.json.
+
+#include "DesktopApp.h"
+#include "DesktopInput.h"
+#include "X11Probe.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <X11/keysym.h>
+
+using namespace DesktopTest;
+using namespace ProcessTest;
+
+namespace {
+
+const QString NoteId = QStringLiteral("1741597200000");
+const QRect NoteGeometry(400, 200, 300, 420);
+
+// Places in a note window, from its top-left corner. The header is 46 px high with the
+// buttons on its right, 28 px wide each with an 8 px margin; rows are 32 px high, 4 px apart,
+// their text starting 50 px from the window's left edge.
+QRect inputRowArea(int row)
+{
+    return QRect(50, 46 + 36 * row + 6, 60, 20);
+}
+
+QRect closeButtonArea(const QRect &window)
+{
+    return QRect(window.width() - 8 - 28, 7, 28, 32);
+}
+
+// Between the title and the buttons: the part of the header that moves the window.
+QPoint headerGrabPoint(const QRect &window)
+{
+    return QPoint(window.width() - 8 - 4 * 28 - 20, 23);
+}
+
+// How long the note shows its toast before the window goes.
+constexpr int CloseDelayMs = 300;
+// How long after the last change of a window's geometry the app stores it.
+constexpr int GeometrySaveDelayMs = 350;
+// Qt's coarse timers may fire up to 5% early; the rest covers reading the clock around the input.
+constexpr int EarlyToleranceMs = 50;
+// Slack for a loaded machine and the sanitizers.
+constexpr int LateToleranceMs = 3000;
+
+QJsonObject noteWithTodos(const QJsonArray &todos)
+{
+    return noteRecord(
+        NoteId, NoteGeometry, QStringLiteral("normal"), true, QStringLiteral("2025-03-10T09:00:00"), todos);
+}
+
+QJsonArray todos(const QStringList &texts)
+{
+    QJsonArray records;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        records.append(todoRecord(QString::number(1741597200100 + i), texts.at(i)));
+    return records;
+}
+
+// The visible note whose window sits at `geometry`.
+QJsonObject visibleNoteAt(const QJsonArray &notes, const QRect &geometry)
+{
+    for (const QJsonValue &value : notes) {
+        const QJsonObject note = value.toObject();
+        if (note.value(QStringLiteral("visible")).toBool() && storedGeometry(note) == geometry)
+            return note;
+    }
+    return {};
+}
+
+// A drag by the header as the window manager carried it out.
+struct Drag
+{
+    // The earliest time the window can have got its last move; 0 when it never followed.
+    qint64 lastMoveFrom = 0;
+    // How far the pointer went right before the window manager took the move over.
+    int nudge = 0;
+};
+
+} // namespace
+
+class NoteEditingTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void typedTodosAreStored_data();
+    void typedTodosAreStored();
+    void closeButtonHidesNote_data();
+    void closeButtonHidesNote();
+    void movedWindowIsStoredOnce_data();
+    void movedWindowIsStoredOnce();
+
+private:
+    // Drags the window by its header by `offset` with the left button, as a person would.
+    Drag dragHeader(WId window, const QPoint &offset);
+};
+
+void NoteEditingTest::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void NoteEditingTest::typedTodosAreStored_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("ASCII") << QStringList {QStringLiteral("Buy milk")} << QStringList {QStringLiteral("Buy milk")};
+    QTest::newRow("Chinese") << QStringList {QStringLiteral("买牛奶")} << QStringList {QStringLiteral("买牛奶")};
+    QTest::newRow("spaces around are trimmed")
+        << QStringList {QStringLiteral("  Water the plants  ")} << QStringList {QStringLiteral("Water the plants")};
+    QTest::newRow("one after the other, Enter moving on")
+        << QStringList {QStringLiteral("Buy milk"), QStringLiteral("给妈妈打电话"), QStringLiteral("周五 review #2")}
+        << QStringList {QStringLiteral("Buy milk"), QStringLiteral("给妈妈打电话"), QStringLiteral("周五 review #2")};
+}
+
+void NoteEditingTest::typedTodosAreStored()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, stored);
+
+    // A todo and a blank input row below it: the app moves no keyboard focus of its own when
+    // it opens such a note, so the click alone decides where the typing goes.
+    const QStringList before {QStringLiteral("Water the plants")};
+    const DesktopInput::Keyboard keyboard(typed);
+    QVERIFY2(keyboard.isValid(), "too few spare keys for the characters");
+    DesktopApp app;
+    QVERIFY(app.isValid());
+    QVERIFY(app.seedNotes({noteWithTodos(todos(before + QStringList {QString()}))}));
+    QVERIFY2(app.start({QStringLiteral("--autostart")}), app.describe().constData());
+    const WId window = app.waitForOnlyWindow();
+    QVERIFY2(window, app.describe().constData());
+    // Click once the input row shows its placeholder, as a person would.
+    QVERIFY2(waitFor([&] { return showsContent(window, inputRowArea(1)); }), app.describe().constData());
+
+    DesktopInput::click(X11Probe::rootGeometry(window).topLeft() + inputRowArea(1).center());
+    QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), window, X11Probe::WaitMs);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        QVERIFY(keyboard.type(typed.at(i)));
+        DesktopInput::pressKey(XK_Return);
+        // Enter stores the todo and moves the focus on to a new blank row below it.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            todoTexts(app.note(NoteId)), before + stored.mid(0, i + 1) + QStringList {QString()}, EventTimeoutMs);
+    }
+    endApp(app);
+    QCOMPARE(todoTexts(app.note(NoteId)), before + stored + QStringList {QString()});
+}
+
+void NoteEditingTest::closeButtonHidesNote_data()
+{
+    QTest::addColumn<QJsonArray>("store");
+    QTest::addColumn<bool>("kept");
+
+    // With no note to open, the launch creates a fresh note.
+    const QJsonArray withoutId {QJsonObject {{QStringLiteral("title"), QStringLiteral("Imported without an id")},
+                                             {QStringLiteral("todos"), todos({QStringLiteral("Keep me")})},
+                                             {QStringLiteral("visible"), false}}};
+
+    QTest::newRow("fresh note made by the launch is dropped") << withoutId << false;
+    QTest::newRow("tips note of a first start stays, hidden") << QJsonArray() << true;
+    QTest::newRow("note with todos stays, hidden")
+        << QJsonArray {noteWithTodos(todos({QStringLiteral("Water the plants")}))} << true;
+}
+
+void NoteEditingTest::closeButtonHidesNote()
+{
+    QFETCH(QJsonArray, store);
+    QFETCH(bool, kept);
+
+    DesktopApp app;
+    QVERIFY(app.isValid());
+    if (!store.isEmpty())
+        QVERIFY(app.seedNotes(store));
+    QVERIFY2(app.start(), app.describe().constData());
+    const WId window = app.waitForOnlyWindow();
+    QVERIFY2(window, app.describe().constData());
+    const QRect geometry = X11Probe::rootGeometry(window);
+    const QJsonObject shown = visibleNoteAt(app.notes(), geometry);
+    QVERIFY2(!shown.isEmpty(), app.describe().constData());
+    QCOMPARE(shown.value(QStringLiteral("discardIfEmptyOnHide")).toBool(), !kept);
+
+    // Click once the button is drawn, as a person would.
+    QVERIFY2(waitFor([&] { return showsContent(window, closeButtonArea(geometry)); }), app.describe().constData());
+    const qint64 clickedFrom = nowMs();
+    DesktopInput::click(geometry.topLeft() + closeButtonArea(geometry).center());
+    const qint64 clickedBy = nowMs();
+    QVERIFY2(waitFor([&] { return !X11Probe::isViewable(window); }), app.describe().constData());
+    const qint64 goneAt = nowMs();
+    QVERIFY2(app.process().isRunning(), app.describe().constData());
+    // The toast "便签已隐藏" shows first.
+    QVERIFY2(goneAt - clickedFrom >= CloseDelayMs - EarlyToleranceMs,
+             qPrintable(QString::number(goneAt - clickedFrom)));
+    QVERIFY2(goneAt - clickedBy <= CloseDelayMs + LateToleranceMs, qPrintable(QString::number(goneAt - clickedBy)));
+    QCOMPARE(app.windows(), QList<WId>());
+
+    const QString id = shown.value(QStringLiteral("id")).toString();
+    if (kept) {
+        QJsonObject hidden = shown;
+        hidden.insert(QStringLiteral("visible"), false);
+        const QJsonObject stored = app.note(id);
+        QCOMPARE(stored.value(QStringLiteral("visible")), QJsonValue(false));
+        QCOMPARE(noteContent({stored}), noteContent({hidden}));
+        QCOMPARE(storedGeometry(stored), geometry);
+    } else {
+        QCOMPARE(app.notes(), store);
+    }
+    endApp(app);
+}
+
+Drag NoteEditingTest::dragHeader(WId window, const QPoint &offset)
+{
+    const QRect start = X11Probe::rootGeometry(window);
+    const QPoint grab = start.topLeft() + headerGrabPoint(start);
+    DesktopInput::pressButton(grab);
+    // The window manager takes the move over only once the app has handled the press; until
+    // then motions only move the pointer. Nudge it until the window follows.
+    Drag drag;
+    const bool following = waitFor([&] {
+        DesktopInput::movePointer(grab + QPoint(++drag.nudge, 0));
+        return waitFor([&] { return X11Probe::rootGeometry(window).topLeft() != start.topLeft(); }, 100);
+    });
+    constexpr int Steps = 8;
+    constexpr unsigned long StepMs = 25;
+    QList<QPoint> path;
+    for (int step = 1; following && step <= Steps; ++step)
+        path.append(grab + offset * step / Steps);
+    const qint64 sentAt = nowMs();
+    DesktopInput::moveThroughAndRelease(path, StepMs);
+    if (following)
+        drag.lastMoveFrom = sentAt + Steps * qint64(StepMs);
+    return drag;
+}
+
+void NoteEditingTest::movedWindowIsStoredOnce_data()
+{
+    QTest::addColumn<bool>("byDrag");
+
+    QTest::newRow("window manager request (as xdotool windowmove)") << false;
+    QTest::newRow("drag by the header") << true;
+}
+
+void NoteEditingTest::movedWindowIsStoredOnce()
+{
+    QFETCH(bool, byDrag);
+
+    DesktopApp app;
+    QVERIFY(app.isValid());
+    QVERIFY(app.seedNotes({noteWithTodos(todos({QStringLiteral("Water the plants"), QStringLiteral("Call 妈妈")}))}));
+    QVERIFY2(app.start({QStringLiteral("--autostart")}), app.describe().constData());
+    const WId window = app.waitForOnlyWindow();
+    QVERIFY2(window, app.describe().constData());
+    QCOMPARE(X11Probe::rootGeometry(window), NoteGeometry);
+    FileWrites writes(app.notesPath());
+    QVERIFY(writes.isValid());
+    // Whatever the opening wrote is done well within twice the save delay.
+    QVERIFY(writes.waitForQuiet(2 * GeometrySaveDelayMs + 300));
+    const qsizetype writesBefore = writes.times().size();
+
+    const QPoint offset(310, 170);
+    const QPoint target = NoteGeometry.topLeft() + offset;
+    Drag drag {nowMs(), 0};
+    if (byDrag)
+        drag = dragHeader(window, offset);
+    else
+        DesktopInput::moveWindow(window, target);
+    const qint64 movedBy = nowMs();
+    QVERIFY2(drag.lastMoveFrom, "the window never followed the pointer");
+    // The window lands where the pointer went, less what it moved before the move began.
+    const auto landed = [&] {
+        const QPoint position = X11Probe::rootGeometry(window).topLeft();
+        return position.y() == target.y() && position.x() <= target.x() && position.x() >= target.x() - drag.nudge;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(landed(), X11Probe::WaitMs);
+
+    QVERIFY2(waitFor([&] { return writes.times().size() > writesBefore; }), app.describe().constData());
+    const qint64 writtenAt = writes.times().at(writesBefore);
+    QVERIFY2(writtenAt - drag.lastMoveFrom >= GeometrySaveDelayMs - EarlyToleranceMs,
+             qPrintable(QString::number(writtenAt - drag.lastMoveFrom)));
+    QVERIFY2(writtenAt - movedBy <= GeometrySaveDelayMs + LateToleranceMs,
+             qPrintable(QString::number(writtenAt - movedBy)));
+    // A second write would follow a later change within the save delay; there is none.
+    QVERIFY(writes.waitForQuiet(3 * GeometrySaveDelayMs));
+    QCOMPARE(writes.times().size(), writesBefore + 1);
+    const QRect moved = X11Probe::rootGeometry(window);
+    QCOMPARE(moved.size(), NoteGeometry.size());
+    QCOMPARE(storedGeometry(app.note(NoteId)), moved);
+    endApp(app);
+}
+
+QTEST_MAIN(NoteEditingTest)
+#include "tst_note_editing.moc"

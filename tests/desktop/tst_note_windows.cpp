@@ -1,0 +1,200 @@
+// Note windows of the real app as the window manager sees them: where they open, how they are
+// marked for the dock and the pager, and how each layer stacks against an ordinary window,
+// also while the desktop launcher is open.
+
+#include "DesktopApp.h"
+#include "LauncherDouble.h"
+#include "X11Probe.h"
+
+#include <QDBusConnection>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace DesktopTest;
+using namespace ProcessTest;
+
+namespace {
+
+const QString NoteId = QStringLiteral("1741597200000");
+const QString AppClass = QStringLiteral("quillet-todo");
+const QString SkipTaskbar = QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR");
+const QString SkipPager = QStringLiteral("_NET_WM_STATE_SKIP_PAGER");
+
+const QRect NoteGeometry(420, 180, 300, 440);
+// Overlaps the note, so that the stacking decides what the user sees.
+const QRect OrdinaryGeometry(300, 120, 640, 480);
+// How long a stacking must hold: the app lowers a "bottom" window again 120 ms after showing it
+// and writes the layer hints again 160 ms after.
+constexpr int StackingSettleMs = 1000;
+
+// An ordinary application window of the test process.
+class OrdinaryWindow final : public QRasterWindow
+{
+public:
+    explicit OrdinaryWindow(const QRect &geometry) { setGeometry(geometry); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkGray); }
+};
+
+QJsonArray oneNote(const QString &layer, const QRect &geometry)
+{
+    return {noteRecord(NoteId,
+                       geometry,
+                       layer,
+                       true,
+                       QStringLiteral("2025-03-10T09:00:00"),
+                       {todoRecord(QStringLiteral("1741597200001"), QStringLiteral("Water the plants"))})};
+}
+
+// Both skip states, each exactly once.
+bool skipStatesOnce(WId window)
+{
+    const QStringList states = X11Probe::atomNames(window, "_NET_WM_STATE");
+    return states.count(SkipTaskbar) == 1 && states.count(SkipPager) == 1;
+}
+
+} // namespace
+
+class NoteWindowsTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void noteOpensAsStored_data();
+    void noteOpensAsStored();
+    void layerStacking_data();
+    void layerStacking();
+    void topNoteGivesWayToOpenLauncher();
+
+private:
+    // Starts the app on one visible note with `layer` at `geometry` and finds its window.
+    WId openNote(DesktopApp &app, const QString &layer, const QRect &geometry);
+};
+
+void NoteWindowsTest::initTestCase()
+{
+    QVERIFY(QDBusConnection::sessionBus().isConnected());
+}
+
+void NoteWindowsTest::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+WId NoteWindowsTest::openNote(DesktopApp &app, const QString &layer, const QRect &geometry)
+{
+    if (!app.isValid() || !app.seedNotes(oneNote(layer, geometry)) || !app.start({QStringLiteral("--autostart")})
+        || !app.waitForWindowsAt({geometry}))
+        return 0;
+    const WId window = app.windowAt(geometry);
+    // The layer hints follow the mapping.
+    return waitFor([&] { return layerOnX(window) == layer; }) ? window : 0;
+}
+
+void NoteWindowsTest::noteOpensAsStored_data()
+{
+    QTest::addColumn<QString>("layer");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("windowType");
+
+    QTest::newRow("top") << QStringLiteral("top") << QRect(420, 180, 300, 440)
+                         << QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL");
+    QTest::newRow("normal") << QStringLiteral("normal") << QRect(1210, 530, 280, 400)
+                            << QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL");
+    QTest::newRow("bottom") << QStringLiteral("bottom") << QRect(60, 610, 360, 250)
+                            << QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK");
+}
+
+void NoteWindowsTest::noteOpensAsStored()
+{
+    QFETCH(QString, layer);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, windowType);
+
+    DesktopApp app;
+    const WId window = openNote(app, layer, geometry);
+    QVERIFY2(window, app.describe().constData());
+
+    QCOMPARE(X11Probe::rootGeometry(window), geometry);
+    QCOMPARE(X11Probe::windowClass(window), QStringList({AppClass, AppClass}));
+    QCOMPARE(X11Probe::atomNames(window, "_NET_WM_WINDOW_TYPE"), QStringList {windowType});
+    // The hints are written again after the mapping (now and 160 ms later); none of the
+    // writes may add a second copy of a state.
+    QVERIFY2(holdsFor([&] { return skipStatesOnce(window); }, 1000),
+             qPrintable(X11Probe::atomNames(window, "_NET_WM_STATE").join(QLatin1Char(' '))));
+    QCOMPARE(layerOnX(window), layer);
+    QCOMPARE(storedGeometry(app.note(NoteId)), geometry);
+    endApp(app);
+}
+
+void NoteWindowsTest::layerStacking_data()
+{
+    QTest::addColumn<QString>("layer");
+    QTest::addColumn<bool>("ordinaryFirst");
+    QTest::addColumn<bool>("noteAbove");
+
+    QTest::newRow("top, ordinary window raised after it") << QStringLiteral("top") << false << true;
+    QTest::newRow("top, opened over an ordinary window") << QStringLiteral("top") << true << true;
+    QTest::newRow("normal, ordinary window raised after it") << QStringLiteral("normal") << false << false;
+    QTest::newRow("normal, opened over an ordinary window") << QStringLiteral("normal") << true << true;
+    QTest::newRow("bottom, ordinary window raised after it") << QStringLiteral("bottom") << false << false;
+    QTest::newRow("bottom, opened over an ordinary window") << QStringLiteral("bottom") << true << false;
+}
+
+void NoteWindowsTest::layerStacking()
+{
+    QFETCH(QString, layer);
+    QFETCH(bool, ordinaryFirst);
+    QFETCH(bool, noteAbove);
+
+    OrdinaryWindow ordinary(OrdinaryGeometry);
+    if (ordinaryFirst)
+        QVERIFY(X11Probe::bringToFront(&ordinary));
+    DesktopApp app;
+    const WId note = openNote(app, layer, NoteGeometry);
+    QVERIFY2(note, app.describe().constData());
+    if (!ordinaryFirst)
+        QVERIFY(X11Probe::bringToFront(&ordinary));
+
+    QTRY_COMPARE_WITH_TIMEOUT(X11Probe::isStackedAbove(note, ordinary.winId()), noteAbove, X11Probe::WaitMs);
+    QVERIFY2(holdsFor([&] { return X11Probe::isStackedAbove(note, ordinary.winId()) == noteAbove; }, StackingSettleMs),
+             "the stacking changed again");
+    QCOMPARE(layerOnX(note), layer);
+    endApp(app);
+}
+
+void NoteWindowsTest::topNoteGivesWayToOpenLauncher()
+{
+    LauncherDouble launcher(false);
+    QVERIFY(launcher.start());
+    DesktopApp app;
+    const WId note = openNote(app, QStringLiteral("top"), NoteGeometry);
+    QVERIFY2(note, app.describe().constData());
+    OrdinaryWindow ordinary(OrdinaryGeometry);
+    QVERIFY(X11Probe::bringToFront(&ordinary));
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isStackedAbove(note, ordinary.winId()), X11Probe::WaitMs);
+
+    launcher.setVisible(true);
+    QTRY_COMPARE_WITH_TIMEOUT(layerOnX(note), QStringLiteral("normal"), X11Probe::WaitMs);
+    QVERIFY(X11Probe::isViewable(note));
+    QCOMPARE(X11Probe::activeWindow(), ordinary.winId());
+    // No longer floating: an ordinary window raised now covers the note.
+    ordinary.raise();
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isStackedAbove(ordinary.winId(), note), X11Probe::WaitMs);
+
+    launcher.setVisible(false);
+    QTRY_COMPARE_WITH_TIMEOUT(layerOnX(note), QStringLiteral("top"), X11Probe::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isStackedAbove(note, ordinary.winId()), X11Probe::WaitMs);
+    QCOMPARE(X11Probe::activeWindow(), ordinary.winId());
+    QVERIFY(ordinary.isActive());
+    endApp(app);
+}
+
+QTEST_MAIN(NoteWindowsTest)
+#include "tst_note_windows.moc"
