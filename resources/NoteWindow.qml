@@ -53,6 +53,8 @@ Item {
 
     // A left press outside the field being edited ends that edit; the press goes on below.
     function observePress(x: real, y: real) {
+        // Where the user presses decides the focus from now on, not an earlier request.
+        list.clearFocusRequest()
         const editor = list.activeEditor
         const title = header.titleEditor
         if (editor && editor.activeFocus && !editor.contains(pressObserver.mapToItem(editor, x, y)))

@@ -87,10 +87,14 @@ Item {
     }
 
     function takeFocus(): bool {
+        // Text typed after the user clicked in first must not be selected, or the next key
+        // would replace it.
+        const typingAlready = editor.activeFocus
         if (row.Window.window)
             row.Window.window.requestActivate()
         editor.forceActiveFocus()
-        editor.selectAll()
+        if (!typingAlready)
+            editor.selectAll()
         return editor.activeFocus
     }
 

@@ -108,38 +108,50 @@ void NoteEditingTest::init()
 
 void NoteEditingTest::typedTodosAreStored_data()
 {
+    QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QStringList>("stored");
 
-    QTest::newRow("ASCII") << QStringList {QStringLiteral("Buy milk")} << QStringList {QStringLiteral("Buy milk")};
-    QTest::newRow("Chinese") << QStringList {QStringLiteral("买牛奶")} << QStringList {QStringLiteral("买牛奶")};
-    QTest::newRow("spaces around are trimmed")
-        << QStringList {QStringLiteral("  Water the plants  ")} << QStringList {QStringLiteral("Water the plants")};
+    // A todo and a blank input row below it: the app moves no keyboard focus of its own when
+    // it opens such a note, so the click alone decides where the typing goes.
+    const QStringList oneTodo {QStringLiteral("Water the plants")};
+    QTest::newRow("ASCII") << oneTodo << QStringList {QStringLiteral("Buy milk")}
+                           << QStringList {QStringLiteral("Buy milk")};
+    QTest::newRow("Chinese") << oneTodo << QStringList {QStringLiteral("买牛奶")}
+                             << QStringList {QStringLiteral("买牛奶")};
+    QTest::newRow("spaces around are trimmed") << oneTodo << QStringList {QStringLiteral("  Water the plants  ")}
+                                               << QStringList {QStringLiteral("Water the plants")};
     QTest::newRow("one after the other, Enter moving on")
+        << oneTodo
         << QStringList {QStringLiteral("Buy milk"), QStringLiteral("给妈妈打电话"), QStringLiteral("周五 review #2")}
         << QStringList {QStringLiteral("Buy milk"), QStringLiteral("给妈妈打电话"), QStringLiteral("周五 review #2")};
+    // An empty note makes its input row and puts the focus there by itself; the click lands
+    // on that row.
+    QTest::newRow("empty note") << QStringList()
+                                << QStringList {QStringLiteral("Buy milk"), QStringLiteral("给妈妈打电话")}
+                                << QStringList {QStringLiteral("Buy milk"), QStringLiteral("给妈妈打电话")};
 }
 
 void NoteEditingTest::typedTodosAreStored()
 {
+    QFETCH(QStringList, before);
     QFETCH(QStringList, typed);
     QFETCH(QStringList, stored);
 
-    // A todo and a blank input row below it: the app moves no keyboard focus of its own when
-    // it opens such a note, so the click alone decides where the typing goes.
-    const QStringList before {QStringLiteral("Water the plants")};
     const DesktopInput::Keyboard keyboard(typed);
     QVERIFY2(keyboard.isValid(), "too few spare keys for the characters");
     DesktopApp app;
     QVERIFY(app.isValid());
-    QVERIFY(app.seedNotes({noteWithTodos(todos(before + QStringList {QString()}))}));
+    const QStringList seeded = before.isEmpty() ? QStringList() : before + QStringList {QString()};
+    QVERIFY(app.seedNotes({noteWithTodos(todos(seeded))}));
     QVERIFY2(app.start({QStringLiteral("--autostart")}), app.describe().constData());
     const WId window = app.waitForOnlyWindow();
     QVERIFY2(window, app.describe().constData());
     // Click once the input row shows its placeholder, as a person would.
-    QVERIFY2(waitFor([&] { return showsContent(window, inputRowArea(1)); }), app.describe().constData());
+    const QRect inputRow = inputRowArea(int(before.size()));
+    QVERIFY2(waitFor([&] { return showsContent(window, inputRow); }), app.describe().constData());
 
-    DesktopInput::click(X11Probe::rootGeometry(window).topLeft() + inputRowArea(1).center());
+    DesktopInput::click(X11Probe::rootGeometry(window).topLeft() + inputRow.center());
     QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), window, X11Probe::WaitMs);
     for (qsizetype i = 0; i < typed.size(); ++i) {
         QVERIFY(keyboard.type(typed.at(i)));
