@@ -737,6 +737,23 @@ private Q_SLOTS:
         QVERIFY(!toast->property("message").toString().isEmpty());
     }
 
+    void aLateFocusRequestKeepsWhatTheUserTyped()
+    {
+        NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s)}));
+        QVERIFY(scene.open());
+        click(scene, editorOf(scene, u"a"_s));
+        QTRY_COMPARE(focusedRowId(scene), u"a"_s);
+        QTest::keyClick(scene.view.get(), Qt::Key_End);
+        typeText(scene, "12");
+
+        // What a focus request still retrying from the window's opening does to the row.
+        bool focused = false;
+        QVERIFY(QMetaObject::invokeMethod(rowItem(scene, u"a"_s), "takeFocus", Q_RETURN_ARG(bool, focused)));
+        QVERIFY(focused);
+        typeText(scene, "3");
+        QCOMPARE(editorOf(scene, u"a"_s)->property("text").toString(), u"Alpha123"_s);
+    }
+
     void externalChangesSyncInPlaceAndKeepTyping()
     {
         NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s), todo(u"b"_s, u"Beta"_s)}));
