@@ -132,7 +132,7 @@ void TestStartupEnvironment::rendererDefault_data()
     QTest::newRow("display only") << displayOnly << false << QByteArray() << QByteArray("software");
     QTest::newRow("no devices") << QStringList() << false << QByteArray() << QByteArray("software");
     QTest::newRow("no devices, empty") << QStringList() << true << QByteArray() << QByteArray("software");
-    QTest::newRow("no devices, user choice") << QStringList() << true << QByteArray("opengl") << QByteArray("opengl");
+    QTest::newRow("no devices, user choice") << QStringList() << true << QByteArray("rhi") << QByteArray("rhi");
 }
 
 void TestStartupEnvironment::rendererDefault()
