@@ -1,4 +1,5 @@
 #include "DesktopInput.h"
+#include "X11Probe.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -13,16 +14,8 @@ namespace DesktopInput {
 
 namespace {
 
-struct DisplayCloser
-{
-    void operator()(Display *display) const { XCloseDisplay(display); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
-
-DisplayPtr openDisplay()
-{
-    return DisplayPtr(XOpenDisplay(nullptr));
-}
+using X11Probe::DisplayPtr;
+using X11Probe::openDisplay;
 
 constexpr unsigned int LeftButton = 1;
 // The screen the pointer is on.

@@ -11,18 +11,17 @@
 
 namespace X11Probe {
 
-namespace {
-
-struct DisplayCloser
+void DisplayCloser::operator()(Display *display) const
 {
-    void operator()(Display *display) const { XCloseDisplay(display); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+    XCloseDisplay(display);
+}
 
 DisplayPtr openDisplay()
 {
     return DisplayPtr(XOpenDisplay(nullptr));
 }
+
+namespace {
 
 // Turns X errors into a flag for the requests made while it lives: a window may be destroyed
 // between listing it and reading it, and Xlib's default handler would end the test.

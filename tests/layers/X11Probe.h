@@ -8,7 +8,19 @@
 #include <QStringList>
 #include <QWindow>
 
+#include <memory>
+
+struct _XDisplay;
+
 namespace X11Probe {
+
+struct DisplayCloser
+{
+    void operator()(_XDisplay *display) const;
+};
+// A connection of its own to the X server of $DISPLAY; null when it cannot be opened.
+using DisplayPtr = std::unique_ptr<_XDisplay, DisplayCloser>;
+DisplayPtr openDisplay();
 
 // How long to wait for the X server and the window manager. Generous, since a loaded machine
 // can keep the window manager from running for seconds; passing tests never wait that long.
