@@ -4,9 +4,11 @@
 // Temporary data goes under a fresh folder in DIRECTORY (default: the system temp folder),
 // so the figures can be taken on the disk that will hold the real store.
 
-#include "NoteController.h"
-#include "TodoApp.h"
-#include "store/StoreFiles.h"
+#include "app/TodoApp.h"
+#include "store/NotesStore.h"
+#include "store/StorageFolder.h"
+#include "windows/NoteController.h"
+#include "windows/NoteWindows.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -270,19 +272,26 @@ void benchStore(const StoreCase &storeCase, const QString &root, std::vector<Row
     const QString tag = QString::fromLatin1(storeCase.folderTag);
     const QJsonArray initial = makeNotes(storeCase.noteCount);
 
-    // StoreFiles directly.
+    // The notes store directly.
     const QString direct = root + QStringLiteral("/direct-") + tag;
-    StoreFiles files(direct);
-    if (!files.ensureFolder() || !files.saveNotes(initial))
+    NotesStore files(direct);
+    files.load();
+    if (!StorageFolder::ensure(direct) || !files.replaceAll(initial))
         fail(QStringLiteral("cannot write the store in ") + direct);
-    const QString notesPath = files.filePath(QStringLiteral("notes.json"));
+    const QString notesPath = files.filePath();
 
     qsizetype loaded = 0;
     const Figures load = measure(
-        WarmUpRuns, storeCase.runs, [](int) {}, [&](int) { loaded = files.loadNotes().size(); });
+        WarmUpRuns,
+        storeCase.runs,
+        [](int) {},
+        [&](int) {
+            files.load();
+            loaded = files.notes().size();
+        });
     if (loaded != storeCase.noteCount)
         fail(QStringLiteral("loaded %1 notes instead of %2").arg(loaded).arg(storeCase.noteCount));
-    rows.push_back({storeCase.name, "load (StoreFiles)", QFileInfo(notesPath).size(), storeCase.runs, load, 0});
+    rows.push_back({storeCase.name, "load (NotesStore)", QFileInfo(notesPath).size(), storeCase.runs, load, 0});
 
     // Where the time of a load and a save goes: the in-memory halves alone, without the disk.
     QFile notesFile(notesPath);
@@ -308,30 +317,26 @@ void benchStore(const StoreCase &storeCase, const QString &root, std::vector<Row
         [](int) {},
         [&](int run) {
             changeOneTodo(notes, run);
-            if (!files.saveNotes(notes))
-                fail(QStringLiteral("StoreFiles::saveNotes failed"));
+            if (!files.replaceAll(notes))
+                fail(QStringLiteral("NotesStore::replaceAll failed"));
         });
     rows.push_back({storeCase.name,
-                    "change+save (StoreFiles)",
+                    "change+save (NotesStore)",
                     QFileInfo(notesPath).size(),
                     storeCase.runs,
                     save,
                     storeCase.saveGoalMs});
     rows.push_back({storeCase.name, "  of which serialise (toJson)", written, storeCase.runs, serialise, 0});
 
-    // The same through the application object, with its storage folder under a private HOME.
-    const QString home = root + QStringLiteral("/home-") + tag;
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
-    StoreFiles appFiles(home + QStringLiteral("/Documents/Quillet待办"));
+    // The same through the application object, on a storage folder of its own.
+    const QString appFolder = root + QStringLiteral("/app-") + tag;
+    NotesStore appFiles(appFolder);
+    appFiles.load();
     // A non-empty store keeps start() from adding the starter note.
-    if (!appFiles.ensureFolder() || !appFiles.saveNotes(initial))
-        fail(QStringLiteral("cannot write the store in ") + appFiles.folder());
+    if (!StorageFolder::ensure(appFolder) || !appFiles.replaceAll(initial))
+        fail(QStringLiteral("cannot write the store in ") + appFolder);
 
-    TodoApp app;
-    // Never touch the real user's store.
-    if (QDir(app.storagePath()).canonicalPath() != QDir(appFiles.folder()).canonicalPath())
-        fail(QStringLiteral("TodoApp stores in %1, expected %2").arg(app.storagePath(), appFiles.folder()));
+    TodoApp app(appFolder);
     app.start();
     if (app.notes().size() != storeCase.noteCount)
         fail(QStringLiteral("TodoApp loaded %1 notes").arg(app.notes().size()));
@@ -350,7 +355,8 @@ void benchStore(const StoreCase &storeCase, const QString &root, std::vector<Row
     const QString appNotesPath = app.storageFilePath(QStringLiteral("notes.json"));
     const Figures appToggle = measure(WarmUpRuns, storeCase.runs, pick, toggle);
     // A toggle that silently did nothing would make the figure meaningless.
-    if (app.notes() == appNotes || appFiles.loadNotes() != app.notes())
+    appFiles.load();
+    if (app.notes() == appNotes || appFiles.notes() != app.notes())
         fail(QStringLiteral("TodoApp::toggleNoteTodo did not put the change on disk"));
     rows.push_back({storeCase.name,
                     "toggle (TodoApp::toggleNoteTodo)",
@@ -373,7 +379,7 @@ void benchStore(const StoreCase &storeCase, const QString &root, std::vector<Row
 
     // Pressing Enter in a note window: the controller commits the row's text by display index.
     const Figures controllerCommit = measure(WarmUpRuns, storeCase.runs, pick, [&](int run) {
-        NoteController controller(&app, noteId);
+        NoteController controller(app.notesStore(), app.noteWindows(), noteId);
         controller.commitTodoText(0, QStringLiteral("改过的待办 %1").arg(run));
     });
     rows.push_back({storeCase.name,
@@ -389,11 +395,11 @@ void benchStore(const StoreCase &storeCase, const QString &root, std::vector<Row
         toggle(run);
     };
     const Figures appSave = measure(WarmUpRuns, storeCase.runs, pickAndToggle, [&](int) {
-        if (!app.saveNotes())
-            fail(QStringLiteral("TodoApp::saveNotes failed"));
+        if (!app.notesStore().save())
+            fail(QStringLiteral("NotesStore::save failed"));
     });
     rows.push_back({storeCase.name,
-                    "save (TodoApp::saveNotes)",
+                    "save (NotesStore::save)",
                     QFileInfo(appNotesPath).size(),
                     storeCase.runs,
                     appSave,

@@ -77,10 +77,7 @@ Item {
     Timer {
         id: hideTimer
         interval: 300
-        onTriggered: {
-            if (typeof noteController.hide === "function")
-                noteController.hide()
-        }
+        onTriggered: noteController.hide()
     }
 
     // Holds the keyboard focus that editors give up.
@@ -119,10 +116,8 @@ Item {
             }
             onAddRequested: list.requestFocus(noteController.addTodo())
             onLayerRequested: {
-                if (typeof noteController.cycleWindowLayer === "function") {
-                    noteController.cycleWindowLayer()
-                    toast.show(root.layerText(noteController.windowLayer))
-                }
+                noteController.cycleWindowLayer()
+                toast.show(root.layerText(noteController.windowLayer))
             }
             onCloseRequested: {
                 toast.show("便签已隐藏")

@@ -1,4 +1,4 @@
-#include "TodoApp.h"
+#include "app/TodoApp.h"
 #include "shell/QuitSignals.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartupEnvironment.h"

@@ -1,4 +1,5 @@
 import QtQuick
+import "Priorities.js" as Priorities
 
 // Five coloured dots for picking a todo's priority. It only reports the pick; the scene
 // stores it and hands the new value back through currentPriority.
@@ -33,13 +34,7 @@ Item {
         spacing: 8
 
         Repeater {
-            model: [
-                { value: "red", color: "#ff5f57", name: "红色" },
-                { value: "orange", color: "#ffbd2e", name: "橙色" },
-                { value: "blue", color: "#1d8cf8", name: "蓝色" },
-                { value: "green", color: "#28c840", name: "绿色" },
-                { value: "gray", color: "#8e8e93", name: "灰色" }
-            ]
+            model: Priorities.palette
 
             delegate: Rectangle {
                 id: dot

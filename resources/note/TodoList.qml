@@ -33,13 +33,9 @@ ListView {
     // A row wants to give up the keyboard focus.
     signal dropFocusRequested()
 
+    // The controller's todo maps are complete; the model only names the id role its own way.
     function rowEntry(todo: var): var {
-        return {
-            todoId: String(todo.id ?? ""),
-            text: String(todo.text ?? ""),
-            completed: todo.completed === true,
-            priority: todo.priority === undefined ? "gray" : String(todo.priority)
-        }
+        return { todoId: todo.id, text: todo.text, completed: todo.completed, priority: todo.priority }
     }
 
     // Same ids in the same order: update in place so editors and focus survive; else refill.
@@ -47,7 +43,7 @@ ListView {
         const todos = controller.todos
         let sameRows = todos.length === rowModel.count
         for (let i = 0; sameRows && i < todos.length; ++i)
-            sameRows = rowModel.get(i).todoId === String(todos[i].id)
+            sameRows = rowModel.get(i).todoId === todos[i].id
         if (sameRows) {
             for (let i = 0; i < todos.length; ++i) {
                 const entry = rowModel.get(i)
@@ -78,7 +74,7 @@ ListView {
     function displayIndexOf(todoId: string): int {
         const todos = controller.todos
         for (let i = 0; i < todos.length; ++i) {
-            if (String(todos[i].id) === todoId)
+            if (todos[i].id === todoId)
                 return i
         }
         return -1

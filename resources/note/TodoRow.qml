@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import "../components/Priorities.js" as Priorities
 
 // One todo of the note: drag handle, checkbox, editor, priority dot and delete button. The row
 // reports what the user did through its signals; only the editing flow lives here.
@@ -67,23 +68,11 @@ Item {
     signal dragCanceled()
 
     function priorityColor(value: string): string {
-        switch (value) {
-        case "red":
-            return "#ff5f57"
-        case "orange":
-            return "#ffbd2e"
-        case "blue":
-            return "#1d8cf8"
-        case "green":
-            return "#28c840"
-        default:
-            return "#8e8e93"
-        }
+        return Priorities.colorOf(value)
     }
 
-    // Unknown values, "none" and "" are drawn like "gray".
     function hasPriorityColor(value: string): bool {
-        return value === "red" || value === "orange" || value === "blue" || value === "green"
+        return Priorities.hasColor(value)
     }
 
     function takeFocus(): bool {

@@ -1,6 +1,6 @@
 #include "AutostartTiming.h"
 
-#include "SystemdUserManagerClient.h"
+#include "peers/SystemdUserManagerClient.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,5 +1,7 @@
 #include "LaunchRouting.h"
 
+#include "records/NoteRecords.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -128,7 +130,7 @@ AutostartRestore restoreAutostartNotes(const QJsonArray &notes)
     AutostartRestore restore;
     for (const QJsonValue &value : notes) {
         const QJsonObject note = value.toObject();
-        const QString id = note.value(QStringLiteral("id")).toString();
+        const QString id = NoteRecords::fieldText(note.value(QStringLiteral("id")));
         if (!id.isEmpty() && note.value(QStringLiteral("visible")).toBool())
             restore.noteIds << id;
     }

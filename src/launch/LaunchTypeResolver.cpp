@@ -1,6 +1,6 @@
 #include "LaunchTypeResolver.h"
 
-#include "ApplicationManagerClient.h"
+#include "peers/ApplicationManagerClient.h"
 
 #include <QFile>
 #include <QGuiApplication>

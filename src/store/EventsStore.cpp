@@ -1,59 +1,56 @@
 #include "EventsStore.h"
 
-#include "NoteRecords.h"
+#include "StorageFolder.h"
+#include "records/EventRecords.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
-namespace EventsStore {
+EventsStore::EventsStore(const QString &folder, QObject *parent)
+    : QObject(parent)
+    , m_file(StorageFolder::filePath(folder, QStringLiteral("events.json")), JsonFile::Shape::Array)
+{ }
 
-namespace {
-
-QString eventId(const QJsonValue &event)
+void EventsStore::load()
 {
-    return NoteRecords::fieldText(event.toObject().value(QLatin1String("id")));
+    m_events = m_file.load().array();
+    m_loaded = true;
 }
 
-} // namespace
-
-QVariantMap eventById(const QJsonArray &events, const QString &id)
+QVariantList EventsStore::list() const
 {
-    for (const QJsonValue &event : events) {
-        if (eventId(event) == id)
-            return event.toObject().toVariantMap();
-    }
-    return {};
+    QVariantList list;
+    list.reserve(m_events.size());
+    for (const QJsonValue &event : m_events)
+        list.append(event.toObject().toVariantMap());
+    return list;
 }
 
-void saveEvent(QJsonArray &events, const QVariantMap &event)
+QVariantMap EventsStore::eventById(const QString &eventId) const
 {
-    QJsonObject record = QJsonObject::fromVariantMap(event);
-    const QString now = NoteRecords::currentDateText();
-    if (eventId(record).isEmpty()) {
-        // Stored ids may lie ahead of the clock; a new event must never take one of them.
-        QString id = NoteRecords::newId();
-        while (!eventById(events, id).isEmpty())
-            id = NoteRecords::newId();
-        record.insert(QStringLiteral("id"), id);
-        record.insert(QStringLiteral("createdDate"), now);
-    }
-    record.insert(QStringLiteral("updatedDate"), now);
-
-    const QString id = eventId(record);
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        if (eventId(events.at(i)) == id) {
-            events.replace(i, record);
-            return;
-        }
-    }
-    events.append(record);
+    return EventRecords::eventById(m_events, eventId);
 }
 
-void deleteEvent(QJsonArray &events, const QString &id)
+bool EventsStore::saveEvent(const QVariantMap &event)
 {
-    for (qsizetype i = events.size() - 1; i >= 0; --i) {
-        if (eventId(events.at(i)) == id)
-            events.removeAt(i);
-    }
+    EventRecords::saveEvent(m_events, event);
+    return writeAndAnnounce();
 }
 
-} // namespace EventsStore
+bool EventsStore::deleteEvent(const QString &eventId)
+{
+    EventRecords::deleteEvent(m_events, eventId);
+    return writeAndAnnounce();
+}
+
+bool EventsStore::writeAndAnnounce()
+{
+    const bool written = m_file.save(QJsonDocument(m_events));
+    Q_EMIT eventsChanged();
+    return written;
+}
+
+bool EventsStore::save()
+{
+    return m_loaded && m_file.save(QJsonDocument(m_events));
+}

@@ -1,17 +1,42 @@
 #pragma once
 
+#include "JsonFile.h"
+
 #include <QJsonArray>
-#include <QVariantMap>
+#include <QObject>
+#include <QVariantList>
 
-// Rules of the schedule events list: free-form records with store-managed id and dates.
-namespace EventsStore {
+// The schedule events and events.json, written through and announced.
+class EventsStore final : public QObject
+{
+    Q_OBJECT
+public:
+    // The events of `folder`; nothing is read until load().
+    explicit EventsStore(const QString &folder, QObject *parent = nullptr);
 
-// The first event whose id reads as `eventId`, as a map; empty when there is none.
-QVariantMap eventById(const QJsonArray &events, const QString &eventId);
-// Inserts `event` or replaces the first event with its id; assigns an id and "createdDate"
-// when its id is empty and stamps "updatedDate".
-void saveEvent(QJsonArray &events, const QVariantMap &event);
-// Removes every event whose id reads as `eventId`.
-void deleteEvent(QJsonArray &events, const QString &eventId);
+    const QString &filePath() const { return m_file.path(); }
+    // Reads events.json; a file that cannot be read as an array is kept aside and reads as empty.
+    void load();
 
-} // namespace EventsStore
+    const QJsonArray &events() const { return m_events; }
+    // Every event as a map, in stored order.
+    QVariantList list() const;
+    // The first event with this id, or an empty map.
+    QVariantMap eventById(const QString &eventId) const;
+    // Inserts or replaces one event, writes events.json and announces it.
+    bool saveEvent(const QVariantMap &event);
+    // Removes every event with this id, writes events.json and announces it.
+    bool deleteEvent(const QString &eventId);
+    // Writes events.json as it is in memory (on exit). Does nothing before load().
+    bool save();
+
+Q_SIGNALS:
+    void eventsChanged();
+
+private:
+    bool writeAndAnnounce();
+
+    JsonFile m_file;
+    QJsonArray m_events;
+    bool m_loaded = false;
+};

@@ -1,21 +1,21 @@
 #include "WindowLayers.h"
 
 #include "platform/WindowHints.h"
+#include "records/NoteRecords.h"
 
 #include <QRect>
 #include <QTimer>
 #include <QWindow>
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 constexpr int HintsRetryMs = 160;
 constexpr int LowerRetryMs = 120;
 
-const QString TopLayer = u"top"_s;
-const QString NormalLayer = u"normal"_s;
-const QString BottomLayer = u"bottom"_s;
+using NoteRecords::BottomLayer;
+using NoteRecords::normalizeWindowLayer;
+using NoteRecords::NormalLayer;
+using NoteRecords::TopLayer;
 
 // The window manager may still stack a freshly mapped window on top; lower it again once
 // the mapping has gone through.
@@ -29,13 +29,6 @@ void lowerRepeatedly(QWindow *window)
 } // namespace
 
 namespace WindowLayers {
-
-QString normalizeWindowLayer(const QString &layer)
-{
-    if (layer == TopLayer || layer == BottomLayer)
-        return layer;
-    return NormalLayer;
-}
 
 QString nextWindowLayer(const QString &layer)
 {
@@ -87,7 +80,7 @@ void WindowLayerApplier::applyWindowLayer(QWindow *window,
 {
     if (!window)
         return;
-    const QString normalized = WindowLayers::normalizeWindowLayer(layer);
+    const QString normalized = normalizeWindowLayer(layer);
     const QRect geometry = window->geometry();
     const bool wasVisible = window->isVisible();
 

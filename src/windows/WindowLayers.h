@@ -12,9 +12,6 @@ class WindowHints;
 // stacks as usual and "bottom" stays on the desktop below every other window.
 namespace WindowLayers {
 
-// "top" or "bottom" when `layer` is exactly that text, "normal" for anything else.
-QString normalizeWindowLayer(const QString &layer);
-
 // The layer after `layer` in the note's layer button: normal → bottom → top → normal.
 QString nextWindowLayer(const QString &layer);
 

@@ -1,5 +1,7 @@
 #include "WindowPlacement.h"
 
+#include "records/NoteRecords.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -9,7 +11,8 @@ QPoint defaultWindowPosition(const QRect &availableGeometry, int rightMargin, in
 {
     if (availableGeometry.isNull())
         return {100, 100};
-    return {availableGeometry.right() - rightMargin - NoteWidth, availableGeometry.top() + topMargin};
+    return {availableGeometry.right() - rightMargin - NoteRecords::DefaultNoteWidth,
+            availableGeometry.top() + topMargin};
 }
 
 QPoint defaultWindowPosition(int rightMargin, int topMargin)

@@ -6,11 +6,6 @@
 // Where note windows go when they have no stored position.
 namespace WindowPlacement {
 
-// Width of a note window at creation.
-constexpr int NoteWidth = 280;
-// Height of a note window at creation.
-constexpr int NoteHeight = 400;
-
 // Top-left corner of a note placed `rightMargin` from the right edge and `topMargin` below
 // the top of `availableGeometry`; (100, 100) when there is no screen (a null rectangle).
 QPoint defaultWindowPosition(const QRect &availableGeometry, int rightMargin, int topMargin);

@@ -1,8 +1,9 @@
 // Export and import of the data package through the file chooser: the package's shape, what an
 // import replaces and keeps, and that a wrong package changes nothing.
 #include "EditingSupport.h"
-#include "NoteController.h"
-#include "TodoApp.h"
+#include "app/TodoApp.h"
+#include "windows/NoteController.h"
+#include "windows/NoteWindows.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -179,10 +180,10 @@ void TestDataPackage::roundTripRestoresNotes()
     const QJsonArray changed = app.notes();
     QVERIFY(changed != richNotes());
 
-    NoteController first(&app, u"n1"_s);
-    NoteController second(&app, u"n2"_s);
-    app.registerNoteController(&first);
-    app.registerNoteController(&second);
+    NoteController first(app.notesStore(), app.noteWindows(), u"n1"_s);
+    NoteController second(app.notesStore(), app.noteWindows(), u"n2"_s);
+    app.noteWindows().registerNoteController(&first);
+    app.noteWindows().registerNoteController(&second);
     QSignalSpy firstSummary(&first, &NoteController::summaryTemplateChanged);
     QSignalSpy secondSummary(&second, &NoteController::summaryTemplateChanged);
     fixture.notesChanged.clear();
@@ -256,8 +257,8 @@ void TestDataPackage::wrongPackagesChangeNothing()
 
     StartedApp fixture(richNotes());
     QVERIFY(fixture.isValid());
-    NoteController controller(&fixture.app, u"n1"_s);
-    fixture.app.registerNoteController(&controller);
+    NoteController controller(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
+    fixture.app.noteWindows().registerNoteController(&controller);
     QSignalSpy refreshed(&controller, &NoteController::noteChanged);
     const QString package = fixture.home.path() + u"/package.json"_s;
     QVERIFY(writeFile(package, bytes));

@@ -1,7 +1,7 @@
 // Export through the real save dialog on the test session's display: the dialog the user sees
 // and the package written where they chose.
 #include "EditingSupport.h"
-#include "TodoApp.h"
+#include "app/TodoApp.h"
 #include "shell/FileChooser.h"
 
 #include <QApplication>

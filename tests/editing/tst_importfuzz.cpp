@@ -4,9 +4,10 @@
 // The run is deterministic for a seed; QUILLET_FUZZ_SEED and QUILLET_FUZZ_CASES override the
 // defaults, and a failure names the seed and the case and keeps the package in the temp folder.
 #include "EditingSupport.h"
-#include "NoteController.h"
-#include "TodoApp.h"
-#include "store/NoteRecords.h"
+#include "app/TodoApp.h"
+#include "records/NoteRecords.h"
+#include "windows/NoteController.h"
+#include "windows/NoteWindows.h"
 
 #include <QRandomGenerator64>
 #include <QRegularExpression>
@@ -456,8 +457,8 @@ void TestImportFuzz::exercise(TodoApp &app, int turn)
         return;
 
     {
-        NoteController controller(&app, noteId);
-        app.registerNoteController(&controller);
+        NoteController controller(app.notesStore(), app.noteWindows(), noteId);
+        app.noteWindows().registerNoteController(&controller);
         const QVariantList rows = controller.todos();
         QVERIFY2(controller.totalCount() <= rows.size(), m_where.constData());
         QVERIFY2(controller.completedCount() <= controller.totalCount(), m_where.constData());

@@ -1,8 +1,9 @@
 // The note window's controller: what it shows of a note and how its edits by display row land
 // in the stored todos. Controllers never report usage events.
 #include "EditingSupport.h"
-#include "NoteController.h"
-#include "TodoApp.h"
+#include "app/TodoApp.h"
+#include "windows/NoteController.h"
+#include "windows/NoteWindows.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void setTitle_data();
     void setTitle();
     void ensureTodoInput();
+    void openingLeavesTodosThatAreNoArray_data();
+    void openingLeavesTodosThatAreNoArray();
     void commitTodoTextAndAddNext_data();
     void commitTodoTextAndAddNext();
     void rowEdits_data();
@@ -139,7 +142,7 @@ void TestNoteController::properties()
 
     StartedApp fixture({record});
     QVERIFY(fixture.isValid());
-    const NoteController controller(&fixture.app, u"n1"_s);
+    const NoteController controller(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
     QCOMPARE(controller.title(), title);
     QCOMPARE(controller.createdDateText(), date);
     QCOMPARE(controller.completedCount(), completed);
@@ -155,7 +158,7 @@ void TestNoteController::todosInDisplayOrder()
               u"Week"_s,
               {todo(u"a"_s, u"A"_s, true, u"red"_s), noPriority, todo(u"c"_s, u"  "_s, false, u"blue"_s)})});
     QVERIFY(fixture.isValid());
-    const NoteController controller(&fixture.app, u"n1"_s);
+    const NoteController controller(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
 
     auto row = [](const QString &id, const QString &text, bool completed, const QString &priority) {
         return QVariantMap {{u"id"_s, id}, {u"text"_s, text}, {u"completed"_s, completed}, {u"priority"_s, priority}};
@@ -182,7 +185,7 @@ void TestNoteController::setTitle()
 
     StartedApp fixture({note(u"n1"_s, u"Week"_s, {A})});
     QVERIFY(fixture.isValid());
-    NoteController controller(&fixture.app, u"n1"_s);
+    NoteController controller(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
     controller.setTitle(title);
 
     QCOMPARE(controller.title(), stored);
@@ -194,8 +197,8 @@ void TestNoteController::ensureTodoInput()
 {
     StartedApp fixture({note(u"n1"_s, u"Week"_s, {}), note(u"n2"_s, u"Full"_s, {A})});
     QVERIFY(fixture.isValid());
-    NoteController empty(&fixture.app, u"n1"_s);
-    NoteController full(&fixture.app, u"n2"_s);
+    NoteController empty(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
+    NoteController full(fixture.app.notesStore(), fixture.app.noteWindows(), u"n2"_s);
 
     const QString id = empty.ensureTodoInput();
     QVERIFY(!id.isEmpty());
@@ -206,6 +209,29 @@ void TestNoteController::ensureTodoInput()
     QCOMPARE(fixture.storedNote(u"n2"_s).value(u"todos"_s).toArray(), QJsonArray {A});
     QCOMPARE(fixture.notesChanged.size(), 1);
     QCOMPARE(fixture.usage.size(), 0);
+}
+
+void TestNoteController::openingLeavesTodosThatAreNoArray_data()
+{
+    QTest::addColumn<QJsonValue>("todos");
+    QTest::newRow("string") << QJsonValue(u"milk"_s);
+    QTest::newRow("number") << QJsonValue(5);
+    QTest::newRow("object") << QJsonValue(QJsonObject {{u"text"_s, u"milk"_s}});
+    QTest::newRow("null") << QJsonValue();
+}
+
+void TestNoteController::openingLeavesTodosThatAreNoArray()
+{
+    QFETCH(QJsonValue, todos);
+    StartedApp fixture({with(note(u"n1"_s, u"Odd"_s, {}), u"todos"_s, todos)});
+    QVERIFY(fixture.isValid());
+    const FileStamp before = fixture.notesStamp();
+    NoteController controller(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
+
+    // What a note window does when it opens: ask for an input row.
+    QCOMPARE(controller.ensureTodoInput(), QString());
+    QCOMPARE(fixture.notesStamp(), before);
+    QCOMPARE(fixture.storedNote(u"n1"_s).value(u"todos"_s), todos);
 }
 
 void TestNoteController::commitTodoTextAndAddNext_data()
@@ -237,7 +263,7 @@ void TestNoteController::commitTodoTextAndAddNext()
     StartedApp fixture({note(u"n1"_s, u"Week"_s, todos)});
     QVERIFY(fixture.isValid());
     const FileStamp before = fixture.notesStamp();
-    NoteController controller(&fixture.app, u"n1"_s);
+    NoteController controller(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
 
     const QString focus = controller.commitTodoTextAndAddNext(index, text);
     QStringList added;
@@ -311,8 +337,8 @@ void TestNoteController::rowEdits()
     StartedApp fixture({note(u"n1"_s, u"Week"_s, todos)});
     QVERIFY(fixture.isValid());
     const FileStamp before = fixture.notesStamp();
-    NoteController controller(&fixture.app, u"n1"_s);
-    fixture.app.registerNoteController(&controller);
+    NoteController controller(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
+    fixture.app.noteWindows().registerNoteController(&controller);
     QSignalSpy noteChanged(&controller, &NoteController::noteChanged);
 
     run(controller, op, index, target, text);
@@ -332,8 +358,8 @@ void TestNoteController::deletedNoteReadsEmpty()
     const QJsonObject kept = note(u"n2"_s, u"Kept"_s, {B});
     StartedApp fixture({with(note(u"n1"_s, u"Gone"_s, {ADone, B}), u"windowLayer"_s, u"top"_s), kept});
     QVERIFY(fixture.isValid());
-    NoteController controller(&fixture.app, u"n1"_s);
-    fixture.app.registerNoteController(&controller);
+    NoteController controller(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
+    fixture.app.noteWindows().registerNoteController(&controller);
     QSignalSpy noteChanged(&controller, &NoteController::noteChanged);
 
     // The note goes away under the open window: an import without it.

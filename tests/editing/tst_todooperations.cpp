@@ -1,8 +1,9 @@
 // The id-based todo operations of TodoApp: what they store, what they announce and report,
 // and that they leave everything alone when the note or todo is unknown.
 #include "EditingSupport.h"
-#include "NoteController.h"
-#include "TodoApp.h"
+#include "app/TodoApp.h"
+#include "windows/NoteController.h"
+#include "windows/NoteWindows.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -133,10 +134,10 @@ void TestTodoOperations::updateNoteFieldsWritesThenAnnounces()
     TodoApp &app = fixture.app;
 
     QStringList log;
-    NoteController edited(&app, u"n1"_s);
-    NoteController other(&app, u"n2"_s);
+    NoteController edited(app.notesStore(), app.noteWindows(), u"n1"_s);
+    NoteController other(app.notesStore(), app.noteWindows(), u"n2"_s);
     for (NoteController *controller : {&edited, &other}) {
-        app.registerNoteController(controller);
+        app.noteWindows().registerNoteController(controller);
         const QString name = controller->noteId();
         connect(controller, &NoteController::noteChanged, this, [&log, name] { log.append(name + u":note"_s); });
         connect(controller, &NoteController::summaryTemplateChanged, this, [&log, name] {

@@ -168,6 +168,11 @@ void TestAutostartTiming::systemdTiming()
         QVERIFY(systemd->isServing());
     }
 
+    // A unit whose start time cannot be read is a broken peer, worth a warning.
+    if (unitLoaded && !activeEnterUs)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"D-Bus call Get ActiveEnterTimestampMonotonic of "
+                                                u"org\\.freedesktop\\.systemd1 failed"_s));
     QString found;
     QCOMPARE(checkDdeAutostartTiming(&found, entryPath(), [&] { return clockUs; }), autostart);
     QCOMPARE(found, description);

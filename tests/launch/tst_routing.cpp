@@ -287,6 +287,10 @@ void TestLaunchRouting::autostartRestore_data()
                R"([{"id":"1","visible":"true"},{"id":"","visible":true},{"visible":true},{"id":"2","visible":1},)"
                R"({"id":"3","visible":true}])")
         << QStringList {u"3"_s} << u"Autostart restore: opening 1 previously visible note window(s)"_s;
+    QTest::newRow("numeric ids read as their decimal text")
+        << QByteArray(R"([{"id":1718000000000,"visible":true},{"id":"7","visible":true}])")
+        << QStringList {u"1718000000000"_s, u"7"_s}
+        << u"Autostart restore: opening 2 previously visible note window(s)"_s;
     QTest::newRow("no visible note") << QByteArray(R"([{"id":"1","visible":false},{"id":"2"}])") << QStringList()
                                      << none;
     QTest::newRow("empty store") << QByteArray("[]") << QStringList() << none;

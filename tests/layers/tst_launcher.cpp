@@ -1,8 +1,8 @@
 #include "LauncherDouble.h"
 #include "LayerTestSupport.h"
 #include "X11Probe.h"
+#include "peers/LauncherClient.h"
 #include "platform/WindowHints.h"
-#include "shell/LauncherClient.h"
 #include "windows/WindowLayers.h"
 
 #include <QDBusConnection>
@@ -153,7 +153,8 @@ void TestLauncher::brokenLauncherIsReported()
     QVERIFY(bus.registerObject(LauncherDouble::path(), &broken, QDBusConnection::ExportAllContents));
     QVERIFY(bus.registerService(LauncherDouble::service()));
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Failed to read org\\.deepin\\.dde\\.Launcher1 Visible"_s));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"D-Bus call Get Visible of org\\.deepin\\.dde\\.Launcher1 failed"_s));
     const std::optional<bool> visible = LauncherClient().readVisible();
 
     bus.unregisterService(LauncherDouble::service());

@@ -1,5 +1,6 @@
 #include "LayerTestSupport.h"
 #include "platform/WindowHints.h"
+#include "records/NoteRecords.h"
 #include "windows/WindowLayers.h"
 
 #include <QRegularExpression>
@@ -61,7 +62,7 @@ void TestLayerRules::normalizeWindowLayer()
     QFETCH(QString, layer);
     QFETCH(QString, expected);
 
-    QCOMPARE(WindowLayers::normalizeWindowLayer(layer), expected);
+    QCOMPARE(NoteRecords::normalizeWindowLayer(layer), expected);
 }
 
 void TestLayerRules::nextWindowLayer_data()

@@ -2,8 +2,8 @@
 // between two known contents, until it is killed. Prints "writing" once the loop begins.
 
 #include "CrashWriterNotes.h"
-#include "TodoApp.h"
-#include "store/StoreFiles.h"
+#include "app/TodoApp.h"
+#include "store/NotesStore.h"
 
 #include <QCoreApplication>
 
@@ -15,14 +15,14 @@ int main(int argc, char **argv)
     TodoApp todoApp;
     todoApp.start();
 
-    // The same atomic write path TodoApp::saveNotes() takes.
-    StoreFiles files(todoApp.storagePath());
+    // The same atomic write path every change of the notes takes.
+    NotesStore &notes = todoApp.notesStore();
     const QJsonArray small = CrashWriterNotes::notes(false);
     const QJsonArray large = CrashWriterNotes::notes(true);
-    if (!files.saveNotes(small))
+    if (!notes.replaceAll(small))
         return 1;
     std::fputs("writing\n", stdout);
     std::fflush(stdout);
-    while (files.saveNotes(large) && files.saveNotes(small)) { }
+    while (notes.replaceAll(large) && notes.replaceAll(small)) { }
     return 1;
 }

@@ -3,8 +3,9 @@
 // A note window as the app shows it: a throw-away home with a seeded notes.json, a started
 // TodoApp, and a frameless, translucent view showing qrc:/NoteWindow.qml with its controller.
 
-#include "NoteController.h"
-#include "TodoApp.h"
+#include "app/TodoApp.h"
+#include "windows/NoteController.h"
+#include "windows/NoteWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,8 +101,8 @@ public:
         app = std::make_unique<TodoApp>();
         app->start();
         view = std::make_unique<QQuickView>();
-        controller = new NoteController(app.get(), noteId, view.get());
-        app->registerNoteController(controller);
+        controller = new NoteController(app->notesStore(), app->noteWindows(), noteId, view.get());
+        app->noteWindows().registerNoteController(controller);
         QSurfaceFormat format = view->format();
         format.setAlphaBufferSize(8);
         view->setFormat(format);

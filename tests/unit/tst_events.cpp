@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "TodoApp.h"
-#include "store/EventsStore.h"
+#include "app/TodoApp.h"
+#include "records/EventRecords.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -41,15 +41,15 @@ private Q_SLOTS:
     void eventsChangedFollowsTheWrite();
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<TemporaryStore> m_home;
     std::unique_ptr<TodoApp> m_app;
 };
 
 void TestEvents::init()
 {
     QTest::failOnWarning(QRegularExpression(u".*"_s));
-    m_home = std::make_unique<TemporaryHome>();
-    m_app = std::make_unique<TodoApp>();
+    m_home = std::make_unique<TemporaryStore>();
+    m_app = std::make_unique<TodoApp>(m_home->storageFolder());
     m_app->start();
 }
 
@@ -124,7 +124,7 @@ void TestEvents::newEventNeverTakesAnIdInUse()
         events.append(QJsonObject {{u"id"_s, QString::number(ms)}, {u"title"_s, u"stored"_s}});
     const QJsonArray stored = events;
 
-    EventsStore::saveEvent(events, {{u"title"_s, u"new"_s}});
+    EventRecords::saveEvent(events, {{u"title"_s, u"new"_s}});
 
     QCOMPARE(events.size(), stored.size() + 1);
     for (qsizetype i = 0; i < stored.size(); ++i)
@@ -151,7 +151,7 @@ void TestEvents::eventByIdReadsIdsAsText()
     QFETCH(QString, id);
     QFETCH(QString, expectedTitle);
 
-    const QVariantMap event = EventsStore::eventById(QJsonDocument::fromJson(events).array(), id);
+    const QVariantMap event = EventRecords::eventById(QJsonDocument::fromJson(events).array(), id);
     if (expectedTitle.isEmpty())
         QVERIFY(event.isEmpty());
     else
@@ -164,7 +164,7 @@ void TestEvents::deleteRemovesEveryEventWithTheId()
     m_app.reset();
     QVERIFY(writeFile(m_home->storageFile(u"events.json"_s),
                       R"([{"id":"dup","title":"one"},{"id":"keep"},{"id":"dup","title":"two"}])"));
-    m_app = std::make_unique<TodoApp>();
+    m_app = std::make_unique<TodoApp>(m_home->storageFolder());
     m_app->start();
     QCOMPARE(m_app->eventById(u"dup"_s).value(u"title"_s).toString(), u"one"_s);
 

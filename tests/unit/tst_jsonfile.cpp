@@ -1,6 +1,9 @@
 #include "TestSupport.h"
+#include "store/EventsStore.h"
 #include "store/JsonFile.h"
-#include "store/StoreFiles.h"
+#include "store/NotesStore.h"
+#include "store/SettingsStore.h"
+#include "store/StorageFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -49,9 +52,9 @@ private Q_SLOTS:
     void failedSaveLeavesPreviousContent_data();
     void failedSaveLeavesPreviousContent();
 
-    void storeFilesUseTheirNamesAndShapes();
-    void storeFilesCreateFolderWithParents();
-    void storeFilesReportUncreatableFolder();
+    void storesUseTheirNamesAndShapes();
+    void storageFolderIsCreatedWithParents();
+    void uncreatableStorageFolderIsReported();
 };
 
 void TestJsonFile::init()
@@ -240,26 +243,37 @@ void TestJsonFile::failedSaveLeavesPreviousContent()
     }
 }
 
-void TestJsonFile::storeFilesUseTheirNamesAndShapes()
+void TestJsonFile::storesUseTheirNamesAndShapes()
 {
     QTemporaryDir dir;
-    StoreFiles files(dir.path());
-    QCOMPARE(files.filePath(u"notes.json"_s), dir.path() + u"/notes.json"_s);
+    NotesStore notes(dir.path());
+    EventsStore events(dir.path());
+    SettingsStore settings(dir.path());
+    QCOMPARE(notes.filePath(), dir.path() + u"/notes.json"_s);
+    QCOMPARE(events.filePath(), dir.path() + u"/events.json"_s);
+    QCOMPARE(settings.filePath(), dir.path() + u"/settings.json"_s);
+    notes.load();
+    events.load();
+    settings.load();
 
-    const QJsonArray notes {QJsonObject {{u"id"_s, u"n"_s}}};
-    const QJsonArray events {QJsonObject {{u"id"_s, u"e"_s}}};
-    const QJsonObject settings {{u"theme"_s, u"light"_s}};
-    QVERIFY(files.saveNotes(notes));
-    QVERIFY(files.saveEvents(events));
-    QVERIFY(files.saveSettings(settings));
-    QCOMPARE(readJson(dir.filePath(u"notes.json"_s)).array(), notes);
-    QCOMPARE(readJson(dir.filePath(u"events.json"_s)).array(), events);
-    QCOMPARE(readJson(dir.filePath(u"settings.json"_s)).object(), settings);
+    const QJsonObject note {{u"id"_s, u"n"_s}};
+    QVERIFY(notes.append(note));
+    QVERIFY(events.saveEvent({{u"id"_s, u"e"_s}}));
+    settings.set(u"theme"_s, u"light"_s);
+    QVERIFY(settings.commit());
+    QCOMPARE(readJson(dir.filePath(u"notes.json"_s)).array(), QJsonArray {note});
+    QCOMPARE(readJson(dir.filePath(u"events.json"_s)).array(), events.events());
+    QCOMPARE(readJson(dir.filePath(u"settings.json"_s)).object(), settings.values());
 
-    StoreFiles reread(dir.path());
-    QCOMPARE(reread.loadNotes(), notes);
-    QCOMPARE(reread.loadEvents(), events);
-    QCOMPARE(reread.loadSettings(), settings);
+    NotesStore rereadNotes(dir.path());
+    EventsStore rereadEvents(dir.path());
+    SettingsStore rereadSettings(dir.path());
+    rereadNotes.load();
+    rereadEvents.load();
+    rereadSettings.load();
+    QCOMPARE(rereadNotes.notes(), notes.notes());
+    QCOMPARE(rereadEvents.events(), events.events());
+    QCOMPARE(rereadSettings.values(), settings.values());
 
     // Each file is read with its own shape: a settings object in notes.json is unreadable.
     QVERIFY(writeFile(dir.filePath(u"notes.json"_s), R"({"theme":"light"})"));
@@ -267,28 +281,33 @@ void TestJsonFile::storeFilesUseTheirNamesAndShapes()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"notes\\.json.*kept aside as .*notes\\.unreadable-"_s));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(u"settings\\.json.*kept aside as .*settings\\.unreadable-"_s));
-    QCOMPARE(reread.loadNotes(), QJsonArray());
-    QCOMPARE(reread.loadSettings(), QJsonObject());
-    QCOMPARE(reread.loadEvents(), events);
+    NotesStore mistypedNotes(dir.path());
+    SettingsStore mistypedSettings(dir.path());
+    EventsStore keptEvents(dir.path());
+    mistypedNotes.load();
+    mistypedSettings.load();
+    keptEvents.load();
+    QCOMPARE(mistypedNotes.notes(), QJsonArray());
+    QCOMPARE(mistypedSettings.values(), SettingsTable::defaults(dir.path()));
+    QCOMPARE(keptEvents.events(), events.events());
 }
 
-void TestJsonFile::storeFilesCreateFolderWithParents()
+void TestJsonFile::storageFolderIsCreatedWithParents()
 {
     QTemporaryDir dir;
-    StoreFiles files(dir.path() + u"/Documents/Quillet待办"_s);
-    QVERIFY(files.ensureFolder());
-    QVERIFY(QFileInfo(files.folder()).isDir());
+    const QString folder = dir.path() + u"/Documents/Quillet待办"_s;
+    QVERIFY(StorageFolder::ensure(folder));
+    QVERIFY(QFileInfo(folder).isDir());
     // An existing folder is fine too.
-    QVERIFY(files.ensureFolder());
+    QVERIFY(StorageFolder::ensure(folder));
 }
 
-void TestJsonFile::storeFilesReportUncreatableFolder()
+void TestJsonFile::uncreatableStorageFolderIsReported()
 {
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(u"plain-file"_s), "x"));
-    StoreFiles files(dir.filePath(u"plain-file/store"_s));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Failed to create the storage folder"_s));
-    QVERIFY(!files.ensureFolder());
+    QVERIFY(!StorageFolder::ensure(dir.filePath(u"plain-file/store"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestJsonFile)

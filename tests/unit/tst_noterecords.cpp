@@ -1,4 +1,4 @@
-#include "store/NoteRecords.h"
+#include "records/NoteRecords.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "store/NotesList.h"
+#include "records/NotesList.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

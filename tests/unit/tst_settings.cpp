@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "TodoApp.h"
-#include "store/Settings.h"
+#include "app/TodoApp.h"
+#include "store/SettingsStore.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -115,11 +115,11 @@ void TestSettings::readingRules()
     QFETCH(QByteArray, property);
     QFETCH(QVariant, expected);
 
-    TemporaryHome home;
+    TemporaryStore home;
     QVERIFY(home.makeStorageFolder());
     QVERIFY(writeFile(home.storageFile(u"settings.json"_s), settingsFile));
 
-    TodoApp app;
+    TodoApp app(home.storageFolder());
     app.start();
     QCOMPARE(app.property(property.constData()), expected);
 }
@@ -139,12 +139,17 @@ void TestSettings::unitSettingFallbackIsUnclamped()
 {
     QFETCH(QByteArray, settings);
     QFETCH(double, fallback);
-    QCOMPARE(Settings::unitSetting(QJsonDocument::fromJson(settings).object(), u"level"_s, fallback), fallback);
+    TemporaryStore store;
+    SettingsStore values(store.storageFolder());
+    const QJsonObject object = QJsonDocument::fromJson(settings).object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        values.setValue(it.key(), it.value());
+    QCOMPARE(values.unitSetting(u"level"_s, fallback), fallback);
 }
 
 void TestSettings::storedStoragePathIsIgnoredAndUnknownKeysKept()
 {
-    TemporaryHome home;
+    TemporaryStore home;
     QVERIFY(home.makeStorageFolder());
     const QString elsewhere = home.path() + u"/elsewhere"_s;
     const QByteArray stored
@@ -153,7 +158,7 @@ void TestSettings::storedStoragePathIsIgnoredAndUnknownKeysKept()
     // Written at exit, without any setting changed.
     QVERIFY(writeFile(home.storageFile(u"settings.json"_s), stored));
     {
-        TodoApp app;
+        TodoApp app(home.storageFolder());
         app.start();
         QCOMPARE(app.storagePath(), home.storageFolder());
     }
@@ -163,7 +168,7 @@ void TestSettings::storedStoragePathIsIgnoredAndUnknownKeysKept()
 
     // Written by a setting change.
     QVERIFY(writeFile(home.storageFile(u"settings.json"_s), stored));
-    TodoApp app;
+    TodoApp app(home.storageFolder());
     app.start();
     QCOMPARE(app.storagePath(), home.storageFolder());
     app.updateSetting(u"theme"_s, u"dark"_s);
@@ -201,8 +206,8 @@ void TestSettings::updateSettingStoresValue()
     QFETCH(QJsonValue, stored);
     QFETCH(bool, overridden);
 
-    TemporaryHome home;
-    TodoApp app;
+    TemporaryStore home;
+    TodoApp app(home.storageFolder());
     app.start();
     app.updateSetting(key, value);
 
@@ -216,8 +221,8 @@ void TestSettings::updateSettingStoresValue()
 
 void TestSettings::settingsChangedFollowsTheWrite()
 {
-    TemporaryHome home;
-    TodoApp app;
+    TemporaryStore home;
+    TodoApp app(home.storageFolder());
     app.start();
 
     // The handler sees the value just set already in settings.json.

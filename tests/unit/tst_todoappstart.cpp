@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "TodoApp.h"
-#include "store/Settings.h"
+#include "app/TodoApp.h"
+#include "store/SettingsTable.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -59,8 +59,8 @@ void TestTodoAppStart::storageFolderFollowsHome()
 
 void TestTodoAppStart::firstStartCreatesFolderAndTipsNote()
 {
-    TemporaryHome home;
-    auto app = std::make_unique<TodoApp>();
+    TemporaryStore home;
+    auto app = std::make_unique<TodoApp>(home.storageFolder());
     app->start();
 
     QVERIFY(QFileInfo(home.storageFolder()).isDir());
@@ -113,8 +113,8 @@ void TestTodoAppStart::firstStartCreatesFolderAndTipsNote()
 
 void TestTodoAppStart::destructorWritesAllStoreFiles()
 {
-    TemporaryHome home;
-    auto app = std::make_unique<TodoApp>();
+    TemporaryStore home;
+    auto app = std::make_unique<TodoApp>(home.storageFolder());
     app->start();
     // Only the tips note is written at start.
     QVERIFY(QFileInfo::exists(home.storageFile(u"notes.json"_s)));
@@ -126,7 +126,7 @@ void TestTodoAppStart::destructorWritesAllStoreFiles()
     QCOMPARE(readJson(home.storageFile(u"notes.json"_s)).array(), notes);
     QCOMPARE(readJson(home.storageFile(u"events.json"_s)).array(), QJsonArray());
     // Without a settings file every default is written, naming the real storage folder.
-    QCOMPARE(readJson(home.storageFile(u"settings.json"_s)).object(), Settings::defaults(home.storageFolder()));
+    QCOMPARE(readJson(home.storageFile(u"settings.json"_s)).object(), SettingsTable::defaults(home.storageFolder()));
 }
 
 void TestTodoAppStart::tipsNoteOnlyForAStoreWithoutNotes_data()
@@ -144,12 +144,12 @@ void TestTodoAppStart::tipsNoteOnlyForAStoreWithoutNotes()
     QFETCH(QByteArray, notesFile);
     QFETCH(bool, expectTips);
 
-    TemporaryHome home;
+    TemporaryStore home;
     QVERIFY(home.makeStorageFolder());
     QVERIFY(writeFile(home.storageFile(u"notes.json"_s), notesFile));
     const QJsonArray stored = QJsonDocument::fromJson(notesFile).array();
 
-    TodoApp app;
+    TodoApp app(home.storageFolder());
     app.start();
     if (expectTips) {
         QCOMPARE(app.notes().size(), 1);
@@ -163,14 +163,14 @@ void TestTodoAppStart::tipsNoteOnlyForAStoreWithoutNotes()
 
 void TestTodoAppStart::corruptNotesFileIsKeptAside()
 {
-    TemporaryHome home;
+    TemporaryStore home;
     QVERIFY(home.makeStorageFolder());
     QVERIFY(writeFile(home.storageFile(u"notes.json"_s), "[{\"id\": \"1\", \"title\": "));
 
     const QRegularExpression copyName(u"notes\\.unreadable-\\d{8}-\\d{6}\\.json"_s);
     QTest::ignoreMessage(QtWarningMsg, copyName);
     {
-        TodoApp app;
+        TodoApp app(home.storageFolder());
         app.start();
         QCOMPARE(app.notes().size(), 1);
         QVERIFY(isTipsNote(app.notes().first()));
@@ -185,13 +185,13 @@ void TestTodoAppStart::corruptNotesFileIsKeptAside()
 
 void TestTodoAppStart::corruptSettingsFileFallsBackToDefaults()
 {
-    TemporaryHome home;
+    TemporaryStore home;
     QVERIFY(home.makeStorageFolder());
     QVERIFY(writeFile(home.storageFile(u"settings.json"_s), R"(["theme","dark"])"));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"settings\\.unreadable-\\d{8}-\\d{6}\\.json"_s));
     {
-        TodoApp app;
+        TodoApp app(home.storageFolder());
         app.start();
         QCOMPARE(app.theme(), u"system"_s);
         QCOMPARE(app.opacity(), 60);

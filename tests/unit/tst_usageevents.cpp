@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "TodoApp.h"
+#include "app/TodoApp.h"
 #include "telemetry/UsageEvents.h"
 
 #include <QRegularExpression>
@@ -106,10 +106,10 @@ void TestUsageEvents::trackEventPassesAllowedEventsUnchanged()
     QFETCH(QString, type);
     QFETCH(bool, delivered);
 
-    TemporaryHome home;
+    TemporaryStore home;
     QList<UsageEvent> received;
     {
-        TodoApp app;
+        TodoApp app(home.storageFolder());
         app.start();
         app.setUsageEventSink([&](const UsageEvent &event) { received.append(event); });
         const QJsonObject properties {{u"count"_s, 3}, {u"source"_s, u"菜单"_s}};
@@ -133,9 +133,9 @@ void TestUsageEvents::trackEventPassesAllowedEventsUnchanged()
 
 void TestUsageEvents::exitIsReportedOnDestruction()
 {
-    TemporaryHome home;
+    TemporaryStore home;
     QList<UsageEvent> received;
-    auto app = std::make_unique<TodoApp>();
+    auto app = std::make_unique<TodoApp>(home.storageFolder());
     app->start();
     app->setUsageEventSink([&](const UsageEvent &event) { received.append(event); });
     // A setting change is an ordinary event and stays local.

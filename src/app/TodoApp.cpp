@@ -1,0 +1,342 @@
+#include "TodoApp.h"
+
+#include "editing/TodoOperations.h"
+#include "launch/LaunchDispatcher.h"
+#include "platform/WindowHints.h"
+#include "records/NotesList.h"
+#include "shell/FileChooser.h"
+#include "store/DataTransfer.h"
+#include "store/EventsStore.h"
+#include "store/NotesStore.h"
+#include "store/SettingsStore.h"
+#include "store/StorageFolder.h"
+#include "windows/NoteWindows.h"
+#include "windows/WindowPlacement.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+const QString StorageFolderName = QStringLiteral("Quillet待办");
+
+// The main, settings and effects test windows are not part of this version yet.
+std::function<void()> notAvailable(const char *window)
+{
+    return [window] { qInfo().noquote() << "External launch routing: the" << window << "is not available yet"; };
+}
+
+} // namespace
+
+TodoApp::TodoApp(QObject *parent)
+    : TodoApp(defaultStoragePath(), parent)
+{ }
+
+TodoApp::TodoApp(const QString &storagePath, QObject *parent)
+    : QObject(parent)
+    , m_storagePath(storagePath)
+    , m_usageEvents(new UsageEventHook(this))
+    , m_notes(new NotesStore(storagePath, this))
+    , m_settings(new SettingsStore(storagePath, this))
+    , m_events(new EventsStore(storagePath, this))
+    , m_todoOperations(std::make_unique<TodoOperations>(*m_notes, *m_usageEvents))
+    , m_dataTransfer(std::make_unique<DataTransfer>(*m_notes, *m_usageEvents))
+    , m_fileChooser(std::make_unique<DialogFileChooser>())
+{
+    // The scenes hear of a change before the note windows re-read it.
+    connect(m_notes, &NotesStore::notesChanged, this, &TodoApp::notesChanged);
+    connect(m_settings, &SettingsStore::settingsChanged, this, &TodoApp::settingsChanged);
+    connect(m_events, &EventsStore::eventsChanged, this, &TodoApp::eventsChanged);
+
+    m_noteWindows = new NoteWindows(*m_notes, *m_usageEvents, this, createWindowHints(), this);
+    connect(m_noteWindows, &NoteWindows::windowsChanged, this, &TodoApp::notesChanged);
+
+    m_launch = new LaunchDispatcher({[this] { m_noteWindows->restoreAutostartNotes(); },
+                                     [this] { m_noteWindows->openLatestNoteOrCreate(); },
+                                     notAvailable("main window"),
+                                     notAvailable("settings window"),
+                                     notAvailable("effects test window")},
+                                    this);
+}
+
+TodoApp::~TodoApp()
+{
+    const double sessionSeconds = m_sessionClock.isValid() ? m_sessionClock.elapsed() / 1000.0 : 0.0;
+    trackEvent(QStringLiteral("app_exit"), QStringLiteral("应用退出"), QStringLiteral("app"), {}, sessionSeconds);
+    // Before the store was read, writing would replace the files with empty ones.
+    if (m_notes->isLoaded()) {
+        m_notes->save();
+        m_events->save();
+        m_settings->save();
+    }
+    m_noteWindows->destroyAll();
+}
+
+QString TodoApp::defaultStoragePath()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    return base + QLatin1Char('/') + StorageFolderName;
+}
+
+void TodoApp::start()
+{
+    StorageFolder::ensure(m_storagePath);
+    m_notes->load();
+    m_events->load();
+    m_settings->load();
+    m_notes->addStarterNoteIfEmpty(WindowPlacement::defaultWindowPosition(20, 20));
+}
+
+void TodoApp::watchLauncher()
+{
+    m_noteWindows->watchLauncher();
+}
+
+void TodoApp::handleInitialLaunch(const QStringList &arguments, int attempt)
+{
+    m_launch->handleInitialLaunch(arguments, attempt);
+}
+
+void TodoApp::handleExternalLaunch(const QStringList &arguments)
+{
+    m_launch->handleExternalLaunch(arguments);
+}
+
+const QJsonArray &TodoApp::notes() const
+{
+    return m_notes->notes();
+}
+
+const QJsonArray &TodoApp::events() const
+{
+    return m_events->events();
+}
+
+const QJsonObject &TodoApp::settings() const
+{
+    return m_settings->values();
+}
+
+QString TodoApp::storageFilePath(const QString &fileName) const
+{
+    return StorageFolder::filePath(m_storagePath, fileName);
+}
+
+QVariantList TodoApp::notesList() const
+{
+    return NotesList::build(m_notes->notes(),
+                            [this](const QString &noteId) { return m_noteWindows->isNoteWindowVisible(noteId); });
+}
+
+QVariantList TodoApp::eventsList() const
+{
+    return m_events->list();
+}
+
+QString TodoApp::theme() const
+{
+    return m_settings->text(QStringLiteral("theme"));
+}
+
+QString TodoApp::noteTheme() const
+{
+    return m_settings->text(QStringLiteral("noteTheme"));
+}
+
+QString TodoApp::priorityStyle() const
+{
+    return m_settings->text(QStringLiteral("priorityStyle"));
+}
+
+bool TodoApp::todosWrapEnabled() const
+{
+    return m_settings->boolean(QStringLiteral("todosWrapEnabled"));
+}
+
+int TodoApp::opacity() const
+{
+    return m_settings->wholeNumber(QStringLiteral("opacity"));
+}
+
+double TodoApp::unitSetting(const QString &key, double fallback) const
+{
+    return m_settings->unitSetting(key, fallback);
+}
+
+double TodoApp::mainDefaultTodoAlphaLight() const
+{
+    return m_settings->unit(QStringLiteral("mainDefaultTodoAlphaLight"));
+}
+
+double TodoApp::mainPriorityTodoAlphaLight() const
+{
+    return m_settings->unit(QStringLiteral("mainPriorityTodoAlphaLight"));
+}
+
+double TodoApp::mainDefaultTodoAlphaDark() const
+{
+    return m_settings->unit(QStringLiteral("mainDefaultTodoAlphaDark"));
+}
+
+double TodoApp::mainPriorityTodoAlphaDark() const
+{
+    return m_settings->unit(QStringLiteral("mainPriorityTodoAlphaDark"));
+}
+
+double TodoApp::mainWindowOpacity() const
+{
+    return m_settings->unit(QStringLiteral("mainWindowOpacity"));
+}
+
+double TodoApp::mainRightPanelOpacity() const
+{
+    return m_settings->unit(QStringLiteral("mainRightPanelOpacity"));
+}
+
+double TodoApp::mainWallpaperBlur() const
+{
+    return m_settings->unit(QStringLiteral("mainWallpaperBlur"));
+}
+
+QString TodoApp::mainWallpaperMode() const
+{
+    return m_settings->text(QStringLiteral("mainWallpaperMode"));
+}
+
+void TodoApp::updateSetting(const QString &key, const QVariant &value)
+{
+    m_settings->set(key, value);
+    m_settings->commit();
+    trackEvent(QStringLiteral("setting_changed"),
+               QStringLiteral("功能点击"),
+               QStringLiteral("settings"),
+               {{QStringLiteral("key"), key}},
+               0);
+}
+
+QString TodoApp::openStoragePath()
+{
+    StorageFolder::ensure(m_storagePath);
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(m_storagePath)))
+        return QStringLiteral("已打开存储路径");
+    return QStringLiteral("无法打开存储路径");
+}
+
+QVariantMap TodoApp::eventById(const QString &eventId) const
+{
+    return m_events->eventById(eventId);
+}
+
+void TodoApp::saveEvent(const QVariantMap &event)
+{
+    m_events->saveEvent(event);
+}
+
+void TodoApp::deleteEvent(const QString &eventId)
+{
+    m_events->deleteEvent(eventId);
+}
+
+QString TodoApp::createNewNote()
+{
+    return m_noteWindows->createNote(true);
+}
+
+void TodoApp::openNote(const QString &noteId)
+{
+    m_noteWindows->openNoteWindow(noteId, QString());
+}
+
+void TodoApp::showNoteOnDesktop(const QString &noteId)
+{
+    m_noteWindows->openNoteWindow(noteId, QStringLiteral("normal"));
+    trackEvent(QStringLiteral("note_show_on_desktop"), QStringLiteral("功能点击"), QStringLiteral("note"), {}, 0);
+}
+
+void TodoApp::hideNote(const QString &noteId)
+{
+    m_noteWindows->hideNote(noteId);
+}
+
+void TodoApp::deleteNote(const QString &noteId)
+{
+    m_noteWindows->deleteNote(noteId);
+}
+
+void TodoApp::updateNoteTitle(const QString &noteId, const QString &title)
+{
+    m_todoOperations->updateNoteTitle(noteId, title);
+}
+
+QString TodoApp::addTodoToNote(const QString &noteId, const QString &text)
+{
+    return m_todoOperations->addTodoToNote(noteId, text);
+}
+
+void TodoApp::commitNoteTodoText(const QString &noteId, const QString &todoId, const QString &text)
+{
+    m_todoOperations->commitNoteTodoText(noteId, todoId, text);
+}
+
+void TodoApp::toggleNoteTodo(const QString &noteId, const QString &todoId)
+{
+    m_todoOperations->toggleNoteTodo(noteId, todoId);
+}
+
+void TodoApp::deleteNoteTodo(const QString &noteId, const QString &todoId)
+{
+    m_todoOperations->deleteNoteTodo(noteId, todoId);
+}
+
+void TodoApp::setNoteTodoPriority(const QString &noteId, const QString &todoId, const QString &priority)
+{
+    m_todoOperations->setNoteTodoPriority(noteId, todoId, priority);
+}
+
+void TodoApp::moveNoteTodoById(const QString &noteId, const QString &todoId, int toDisplayIndex)
+{
+    m_todoOperations->moveNoteTodoById(noteId, todoId, toDisplayIndex);
+}
+
+QString TodoApp::exportData()
+{
+    return m_dataTransfer->exportData(*m_fileChooser);
+}
+
+QString TodoApp::importData()
+{
+    return m_dataTransfer->importData(*m_fileChooser);
+}
+
+void TodoApp::setFileChooser(std::unique_ptr<FileChooser> chooser)
+{
+    m_fileChooser = std::move(chooser);
+}
+
+QJsonObject TodoApp::noteById(const QString &noteId) const
+{
+    return m_notes->noteById(noteId);
+}
+
+void TodoApp::updateNoteFields(const QString &noteId, const QJsonObject &patch)
+{
+    m_notes->patch(noteId, patch);
+}
+
+void TodoApp::setNoteTodos(const QString &noteId, const QJsonArray &todos)
+{
+    m_notes->patch(noteId, {{QStringLiteral("todos"), todos}});
+}
+
+void TodoApp::trackEvent(const QString &eventName,
+                         const QString &eventType,
+                         const QString &module,
+                         const QJsonObject &properties,
+                         double durationSeconds)
+{
+    m_usageEvents->report({eventName, eventType, module, properties, durationSeconds});
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "telemetry/UsageEvents.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QRect>
+#include <QUrl>
+#include <QVariantList>
+
+#include <memory>
+
+class DataTransfer;
+class EventsStore;
+class FileChooser;
+class LaunchDispatcher;
+class NoteController;
+class NoteWindows;
+class NotesStore;
+class QQmlEngine;
+class QQuickView;
+class QWindow;
+class SettingsStore;
+class TodoOperations;
+
+// The one object the scenes talk to ("app"). It owns the units that do the work and forwards
+// each property and operation to them; what stays here is the start sequence and the wiring.
+class TodoApp final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList notesList READ notesList NOTIFY notesChanged)
+    Q_PROPERTY(QVariantList eventsList READ eventsList NOTIFY eventsChanged)
+    Q_PROPERTY(QString theme READ theme NOTIFY settingsChanged)
+    Q_PROPERTY(QString noteTheme READ noteTheme NOTIFY settingsChanged)
+    Q_PROPERTY(QString priorityStyle READ priorityStyle NOTIFY settingsChanged)
+    Q_PROPERTY(bool todosWrapEnabled READ todosWrapEnabled NOTIFY settingsChanged)
+    Q_PROPERTY(int opacity READ opacity NOTIFY settingsChanged)
+    Q_PROPERTY(QString storagePath READ storagePath CONSTANT)
+    Q_PROPERTY(double mainDefaultTodoAlphaLight READ mainDefaultTodoAlphaLight NOTIFY settingsChanged)
+    Q_PROPERTY(double mainPriorityTodoAlphaLight READ mainPriorityTodoAlphaLight NOTIFY settingsChanged)
+    Q_PROPERTY(double mainDefaultTodoAlphaDark READ mainDefaultTodoAlphaDark NOTIFY settingsChanged)
+    Q_PROPERTY(double mainPriorityTodoAlphaDark READ mainPriorityTodoAlphaDark NOTIFY settingsChanged)
+    Q_PROPERTY(double mainWindowOpacity READ mainWindowOpacity NOTIFY settingsChanged)
+    Q_PROPERTY(double mainRightPanelOpacity READ mainRightPanelOpacity NOTIFY settingsChanged)
+    Q_PROPERTY(double mainWallpaperBlur READ mainWallpaperBlur NOTIFY settingsChanged)
+    Q_PROPERTY(QString mainWallpaperMode READ mainWallpaperMode NOTIFY settingsChanged)
+    Q_PROPERTY(double backdropProtection READ backdropProtection NOTIFY backdropProtectionChanged)
+    Q_PROPERTY(QUrl wallpaperSource READ wallpaperSource NOTIFY wallpaperChanged)
+    Q_PROPERTY(QRect wallpaperScreenGeometry READ wallpaperScreenGeometry NOTIFY wallpaperChanged)
+
+public:
+    // The app on the default storage folder (Documents, or home, + "/Quillet待办").
+    explicit TodoApp(QObject *parent = nullptr);
+    // The app on `storagePath`.
+    explicit TodoApp(const QString &storagePath, QObject *parent = nullptr);
+    ~TodoApp() override;
+
+    // The storage folder used when none is given.
+    static QString defaultStoragePath();
+
+    // Runs the start sequence: storage folder, store files, starter note.
+    void start();
+
+    QVariantList notesList() const;
+    QVariantList eventsList() const;
+    QString theme() const;
+    QString noteTheme() const;
+    QString priorityStyle() const;
+    bool todosWrapEnabled() const;
+    int opacity() const;
+    QString storagePath() const { return m_storagePath; }
+    double mainDefaultTodoAlphaLight() const;
+    double mainPriorityTodoAlphaLight() const;
+    double mainDefaultTodoAlphaDark() const;
+    double mainPriorityTodoAlphaDark() const;
+    double mainWindowOpacity() const;
+    double mainRightPanelOpacity() const;
+    double mainWallpaperBlur() const;
+    QString mainWallpaperMode() const;
+    double backdropProtection() const { return m_backdropProtection; }
+    QUrl wallpaperSource() const { return m_wallpaperSource; }
+    QRect wallpaperScreenGeometry() const { return m_wallpaperScreenGeometry; }
+
+    // Stores one setting (any key, any value), writes settings.json and announces it.
+    Q_INVOKABLE void updateSetting(const QString &key, const QVariant &value);
+    // Opens the storage folder in the desktop's file manager; returns the message to show.
+    Q_INVOKABLE QString openStoragePath();
+    // The first event with this id, or an empty map.
+    Q_INVOKABLE QVariantMap eventById(const QString &eventId) const;
+    // Inserts or replaces one schedule event.
+    Q_INVOKABLE void saveEvent(const QVariantMap &event);
+    // Removes every schedule event with this id.
+    Q_INVOKABLE void deleteEvent(const QString &eventId);
+
+    // Creates a note (unless 999 exist) and opens its window; returns its id, or empty.
+    Q_INVOKABLE QString createNewNote();
+    // Opens the note's window, or raises it when it is open.
+    Q_INVOKABLE void openNote(const QString &noteId);
+    // Opens the note's window on the normal layer.
+    Q_INVOKABLE void showNoteOnDesktop(const QString &noteId);
+    // Hides the note's window; a fresh note that is still empty is deleted instead.
+    Q_INVOKABLE void hideNote(const QString &noteId);
+    // Removes the note and closes its window.
+    Q_INVOKABLE void deleteNote(const QString &noteId);
+
+    // Sets a note's title: trimmed, or "未命名待办" when blank.
+    Q_INVOKABLE void updateNoteTitle(const QString &noteId, const QString &title);
+    // Appends a todo with the trimmed text; returns its id, or empty when nothing was added.
+    Q_INVOKABLE QString addTodoToNote(const QString &noteId, const QString &text);
+    // Stores the trimmed text in the todo, or removes the todo when the text is blank.
+    Q_INVOKABLE void commitNoteTodoText(const QString &noteId, const QString &todoId, const QString &text);
+    Q_INVOKABLE void toggleNoteTodo(const QString &noteId, const QString &todoId);
+    Q_INVOKABLE void deleteNoteTodo(const QString &noteId, const QString &todoId);
+    Q_INVOKABLE void setNoteTodoPriority(const QString &noteId, const QString &todoId, const QString &priority);
+    // Moves an open todo within the open todos of the display order.
+    Q_INVOKABLE void moveNoteTodoById(const QString &noteId, const QString &todoId, int toDisplayIndex);
+
+    // Saves every note to a data package the user picks; returns the message to show.
+    Q_INVOKABLE QString exportData();
+    // Replaces every note with those of a data package the user picks; returns the message to show.
+    Q_INVOKABLE QString importData();
+
+    // Routes the first launch: autostart restore, the windows named by flags, or an ordinary start.
+    void handleInitialLaunch(const QStringList &arguments, int attempt);
+    // Routes a launch forwarded by a second instance, on the next event-loop turn.
+    void handleExternalLaunch(const QStringList &arguments);
+    // Follows the desktop launcher's visibility, so that "top" notes never cover it.
+    void watchLauncher();
+
+    // Where every usage event passes; allowed ones go on to the telemetry queue.
+    UsageEventHook *usageEvents() const { return m_usageEvents; }
+    // Connects the telemetry queue that allowed usage events go to.
+    void setUsageEventSink(UsageEventHook::Sink sink) { m_usageEvents->setSink(std::move(sink)); }
+    // Reports a usage event; only allowed events reach the telemetry queue.
+    void trackEvent(const QString &eventName,
+                    const QString &eventType,
+                    const QString &module,
+                    const QJsonObject &properties,
+                    double durationSeconds);
+
+    // A copy of the first note with this id, or an empty object.
+    QJsonObject noteById(const QString &noteId) const;
+    // Merges `patch` into the note, stamps "updatedDate", writes notes.json and announces it.
+    void updateNoteFields(const QString &noteId, const QJsonObject &patch);
+    void setNoteTodos(const QString &noteId, const QJsonArray &todos);
+
+    // Replaces the file dialogs used by export and import.
+    void setFileChooser(std::unique_ptr<FileChooser> chooser);
+
+    // The units behind the facade.
+    NotesStore &notesStore() const { return *m_notes; }
+    SettingsStore &settingsStore() const { return *m_settings; }
+    EventsStore &eventsStore() const { return *m_events; }
+    NoteWindows &noteWindows() const { return *m_noteWindows; }
+
+    const QJsonArray &notes() const;
+    const QJsonArray &events() const;
+    const QJsonObject &settings() const;
+    QString storageFilePath(const QString &fileName) const;
+    double unitSetting(const QString &key, double fallback) const;
+
+Q_SIGNALS:
+    void notesChanged();
+    void eventsChanged();
+    void settingsChanged();
+    void backdropProtectionChanged();
+    void wallpaperChanged();
+    void feedbackDialogRequested();
+
+private:
+    const QString m_storagePath;
+    UsageEventHook *m_usageEvents;
+    NotesStore *m_notes;
+    SettingsStore *m_settings;
+    EventsStore *m_events;
+    NoteWindows *m_noteWindows;
+    LaunchDispatcher *m_launch;
+    std::unique_ptr<TodoOperations> m_todoOperations;
+    std::unique_ptr<DataTransfer> m_dataTransfer;
+    std::unique_ptr<FileChooser> m_fileChooser;
+    double m_backdropProtection = 0.0;
+    QUrl m_wallpaperSource;
+    QRect m_wallpaperScreenGeometry;
+    QElapsedTimer m_sessionClock;
+};

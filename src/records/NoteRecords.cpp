@@ -1,0 +1,110 @@
+#include "NoteRecords.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace NoteRecords {
+
+QString newIdAtLeast(qint64 floor)
+{
+    static qint64 lastIssued = 0;
+    lastIssued = std::max({QDateTime::currentMSecsSinceEpoch(), floor, lastIssued + 1});
+    return QString::number(lastIssued);
+}
+
+QString newId()
+{
+    return newIdAtLeast(0);
+}
+
+QString currentDateText()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
+}
+
+QString fieldText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (std::trunc(number) == number && std::abs(number) < 9.0e15)
+            return QString::number(static_cast<qint64>(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return {};
+    }
+}
+
+qsizetype noteIndexById(const QJsonArray &notes, const QString &noteId)
+{
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (fieldText(notes.at(i).toObject().value(QLatin1String("id"))) == noteId)
+            return i;
+    }
+    return -1;
+}
+
+QJsonObject noteById(const QJsonArray &notes, const QString &noteId)
+{
+    const qsizetype index = noteIndexById(notes, noteId);
+    return index < 0 ? QJsonObject() : notes.at(index).toObject();
+}
+
+QJsonArray displayOrderedTodos(const QJsonArray &todos)
+{
+    QJsonArray open;
+    QJsonArray completed;
+    for (const QJsonValue &todo : todos) {
+        if (todo.toObject().value(QLatin1String("completed")).toBool())
+            completed.append(todo);
+        else
+            open.append(todo);
+    }
+    for (const QJsonValue &todo : std::as_const(completed))
+        open.append(todo);
+    return open;
+}
+
+bool isBlankTodo(const QJsonObject &todo)
+{
+    return fieldText(todo.value(QLatin1String("text"))).trimmed().isEmpty();
+}
+
+QString normalizeWindowLayer(const QString &layer)
+{
+    if (layer == TopLayer || layer == BottomLayer)
+        return layer;
+    return NormalLayer;
+}
+
+QString windowLayer(const QJsonObject &note)
+{
+    return normalizeWindowLayer(note.value(QLatin1String("windowLayer")).toString());
+}
+
+QString normalizedTitle(const QString &title)
+{
+    const QString trimmed = title.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("未命名待办") : trimmed;
+}
+
+QVariantMap todoEntry(const QJsonObject &todo)
+{
+    const QJsonValue text = todo.value(QLatin1String("text"));
+    const QJsonValue priority = todo.value(QLatin1String("priority"));
+    return {
+        {QStringLiteral("id"), fieldText(todo.value(QLatin1String("id")))},
+        {QStringLiteral("text"), text.isString() ? text.toString() : QString()},
+        {QStringLiteral("completed"), todo.value(QLatin1String("completed")) == QJsonValue(true)},
+        {QStringLiteral("priority"), priority.isString() ? priority.toString() : QStringLiteral("gray")},
+    };
+}
+
+} // namespace NoteRecords

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QVariantMap>
+
+// Rules for the note and todo JSON records shared by every part of the app.
+namespace NoteRecords {
+
+// Size of a note window at creation and when a record has none.
+constexpr int DefaultNoteWidth = 280;
+constexpr int DefaultNoteHeight = 400;
+
+// The three window layers a note can sit on.
+inline const QString TopLayer = QStringLiteral("top");
+inline const QString NormalLayer = QStringLiteral("normal");
+inline const QString BottomLayer = QStringLiteral("bottom");
+
+// A new record id: the decimal text of the current milliseconds since the epoch. Ids made
+// within the same millisecond would collide, so each id is above every id made before it.
+QString newId();
+// The same, but never below `floor` milliseconds.
+QString newIdAtLeast(qint64 floor);
+// The current local time in the stored form, e.g. 2024-06-10T09:05:00.
+QString currentDateText();
+
+// A stored value read as text: strings unchanged, numbers and booleans in their text form,
+// anything else empty.
+QString fieldText(const QJsonValue &value);
+
+// A copy of the first note whose id reads as `noteId`; an empty object when there is none.
+QJsonObject noteById(const QJsonArray &notes, const QString &noteId);
+// Index of the first note whose id reads as `noteId`, or -1.
+qsizetype noteIndexById(const QJsonArray &notes, const QString &noteId);
+
+// Open todos first, then completed ones, each group in stored order.
+QJsonArray displayOrderedTodos(const QJsonArray &todos);
+
+// True when the todo's text is empty after trimming white space.
+bool isBlankTodo(const QJsonObject &todo);
+
+// "top" or "bottom" when `layer` is exactly that text, "normal" for anything else.
+QString normalizeWindowLayer(const QString &layer);
+// The note's "windowLayer": "top", "bottom", or "normal" for anything else.
+QString windowLayer(const QJsonObject &note);
+
+// The title a note gets for `title`: trimmed, or "未命名待办" when blank.
+QString normalizedTitle(const QString &title);
+
+// A todo as the scenes see it: "id" (text), "text" (the stored string, else empty), "completed"
+// (only a JSON true) and "priority" (the stored string, else "gray").
+QVariantMap todoEntry(const QJsonObject &todo);
+
+} // namespace NoteRecords

@@ -1,0 +1,57 @@
+#include "DataTransfer.h"
+
+#include "NotesStore.h"
+#include "records/DataPackage.h"
+#include "shell/FileChooser.h"
+#include "telemetry/UsageEvents.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString PackageFilter = QStringLiteral("JSON 数据包 (*.json)");
+const QString FeatureClick = QStringLiteral("功能点击");
+
+} // namespace
+
+DataTransfer::DataTransfer(NotesStore &notes, UsageEventHook &usageEvents)
+    : m_notes(notes)
+    , m_usageEvents(usageEvents)
+{ }
+
+QString DataTransfer::exportData(FileChooser &chooser)
+{
+    const QString startPath = QDir::homePath() + QStringLiteral("/Quillet待办-")
+        + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
+    const QString path = chooser.saveFileName(QStringLiteral("导出数据"), startPath, PackageFilter);
+    if (path.isEmpty())
+        return QStringLiteral("已取消导出");
+    if (!writeFileAtomically(path, DataPackage::encode(m_notes.notes())))
+        return QStringLiteral("导出失败");
+    m_usageEvents.report({QStringLiteral("data_exported"), FeatureClick, QStringLiteral("data"), {}, 0});
+    return QStringLiteral("数据导出成功");
+}
+
+QString DataTransfer::importData(FileChooser &chooser)
+{
+    const QString path = chooser.openFileName(QStringLiteral("导入数据"), QDir::homePath(), PackageFilter);
+    if (path.isEmpty())
+        return QStringLiteral("已取消导入");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("导入失败");
+    const std::optional<QJsonArray> notes = DataPackage::decode(file.readAll());
+    if (!notes)
+        return QStringLiteral("数据包格式不正确");
+    // A wrong package must be undoable: without a copy of the notes it replaces, no import.
+    if (m_notes.keepBeforeImport().isEmpty() || !m_notes.replaceAll(*notes))
+        return QStringLiteral("导入失败");
+    m_usageEvents.report({QStringLiteral("data_imported"),
+                          FeatureClick,
+                          QStringLiteral("data"),
+                          {{QStringLiteral("noteCount"), static_cast<int>(notes->size())}},
+                          0});
+    return QStringLiteral("数据导入成功");
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFlags>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Every known settings key in one place: its type, default, the values it takes and what
+// changing it through updateSetting sets off. Keys not listed here are stored as given.
+namespace SettingsTable {
+
+enum class Kind {
+    Text, // a JSON string; anything else reads as the default
+    Boolean, // a JSON boolean; anything else reads as the default
+    WholeNumber, // a whole JSON number; anything else reads as the default
+    Unit, // a number or numeric text, clamped to 0..1; anything else reads as the default
+};
+
+// What follows an update of the key, besides writing settings.json.
+enum class Effect {
+    // The user chose the main window's opacity: automatic opacity stops overriding it.
+    MarksOpacityOverridden = 0x1,
+};
+Q_DECLARE_FLAGS(Effects, Effect)
+
+struct Setting
+{
+    QString key;
+    Kind kind;
+    QJsonValue defaultValue; // undefined: the key is absent until something stores it
+    QStringList allowedValues; // for texts the scenes offer a choice of; empty: any
+    double minimum = 0.0; // for numbers: the range the scenes offer (unit settings are clamped to it)
+    double maximum = 0.0;
+    Effects effects = {};
+};
+
+// The table, in the order the keys are documented.
+const QList<Setting> &settings();
+// The row of `key`, or null for a key the table does not know.
+const Setting *find(const QString &key);
+
+// The default of every key that has one; "storagePath" mirrors `storagePath`.
+QJsonObject defaults(const QString &storagePath);
+
+// URL the usage-event queue is uploaded to unless settings.json names another.
+QString defaultTelemetryEndpoint();
+
+} // namespace SettingsTable
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(SettingsTable::Effects)

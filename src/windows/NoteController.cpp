@@ -1,0 +1,220 @@
+#include "NoteController.h"
+
+#include "NoteWindowActions.h"
+#include "records/NoteRecords.h"
+#include "records/TodoEdits.h"
+#include "store/NotesStore.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString TodosKey = QStringLiteral("todos");
+
+} // namespace
+
+NoteController::NoteController(NotesStore &notes, NoteWindowActions &actions, const QString &noteId, QObject *parent)
+    : QObject(parent)
+    , m_notes(notes)
+    , m_actions(actions)
+    , m_noteId(noteId)
+{ }
+
+QJsonObject NoteController::note() const
+{
+    return m_notes.noteById(m_noteId);
+}
+
+QJsonArray NoteController::storedTodos() const
+{
+    return note().value(TodosKey).toArray();
+}
+
+void NoteController::writeBack(const QJsonArray &todos)
+{
+    m_notes.patch(m_noteId, {{TodosKey, todos}});
+    Q_EMIT noteChanged();
+}
+
+QString NoteController::title() const
+{
+    return note().value(QLatin1String("title")).toString();
+}
+
+void NoteController::setTitle(const QString &title)
+{
+    m_notes.patch(m_noteId, {{QStringLiteral("title"), NoteRecords::normalizedTitle(title)}});
+    Q_EMIT noteChanged();
+}
+
+QString NoteController::createdDateText() const
+{
+    const QDateTime created = QDateTime::fromString(note().value(QLatin1String("createdDate")).toString(), Qt::ISODate);
+    return created.isValid() ? created.date().toString(QStringLiteral("yyyy/M/d")) : QString();
+}
+
+QVariantList NoteController::todos() const
+{
+    QVariantList rows;
+    for (const QJsonValue &todo : NoteRecords::displayOrderedTodos(storedTodos()))
+        rows.append(NoteRecords::todoEntry(todo.toObject()));
+    return rows;
+}
+
+int NoteController::completedCount() const
+{
+    int count = 0;
+    for (const QJsonValue &todo : storedTodos()) {
+        const QJsonObject record = todo.toObject();
+        if (!NoteRecords::isBlankTodo(record) && record.value(QLatin1String("completed")).toBool())
+            ++count;
+    }
+    return count;
+}
+
+int NoteController::totalCount() const
+{
+    const QJsonArray todos = storedTodos();
+    return static_cast<int>(std::count_if(
+        todos.begin(), todos.end(), [](const QJsonValue &todo) { return !NoteRecords::isBlankTodo(todo.toObject()); }));
+}
+
+QString NoteController::windowLayer() const
+{
+    return NoteRecords::windowLayer(note());
+}
+
+void NoteController::refresh()
+{
+    Q_EMIT noteChanged();
+    Q_EMIT summaryTemplateChanged();
+}
+
+QString NoteController::addTodo(int afterIndex)
+{
+    if (note().isEmpty())
+        return {};
+    QJsonArray todos = storedTodos();
+    const QJsonObject row = TodoEdits::newTodo();
+    const qsizetype storedIndex = TodoEdits::storedIndexOfDisplayIndex(todos, afterIndex);
+    // A row index that names no row adds at the end, like no index at all.
+    todos.insert(storedIndex < 0 ? todos.size() : storedIndex + 1, row);
+    writeBack(todos);
+    return TodoEdits::todoId(row);
+}
+
+QString NoteController::ensureTodoInput()
+{
+    const QJsonObject record = note();
+    // Todos that are not an array stay as they are until the user edits the note: opening a
+    // note must never overwrite what it holds.
+    const QJsonValue todos = record.value(TodosKey);
+    if (record.isEmpty() || !(todos.isUndefined() || todos.isArray()) || !todos.toArray().isEmpty())
+        return {};
+    const QJsonObject row = TodoEdits::newTodo();
+    writeBack({row});
+    return TodoEdits::todoId(row);
+}
+
+void NoteController::editRow(int index, const std::function<void(QJsonArray &todos, qsizetype storedIndex)> &edit)
+{
+    QJsonArray todos = storedTodos();
+    const qsizetype storedIndex = TodoEdits::storedIndexOfDisplayIndex(todos, index);
+    if (storedIndex < 0)
+        return;
+    edit(todos, storedIndex);
+    writeBack(todos);
+}
+
+void NoteController::updateTodoText(int index, const QString &text)
+{
+    editRow(index, [&](QJsonArray &todos, qsizetype row) {
+        TodoEdits::setTodoField(todos, row, QStringLiteral("text"), text);
+    });
+}
+
+void NoteController::commitTodoText(int index, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    editRow(index, [&](QJsonArray &todos, qsizetype row) {
+        if (!trimmed.isEmpty()) {
+            TodoEdits::setTodoField(todos, row, QStringLiteral("text"), trimmed);
+            return;
+        }
+        todos.removeAt(row);
+        if (todos.isEmpty())
+            todos.append(TodoEdits::newTodo());
+    });
+}
+
+QString NoteController::commitTodoTextAndAddNext(int index, const QString &text)
+{
+    QJsonArray todos = storedTodos();
+    const qsizetype storedIndex = TodoEdits::storedIndexOfDisplayIndex(todos, index);
+    if (storedIndex < 0)
+        return {};
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        todos.removeAt(storedIndex);
+        QString focusId;
+        if (todos.isEmpty()) {
+            const QJsonObject row = TodoEdits::newTodo();
+            todos.append(row);
+            focusId = TodoEdits::todoId(row);
+        }
+        writeBack(todos);
+        return focusId;
+    }
+    TodoEdits::setTodoField(todos, storedIndex, QStringLiteral("text"), trimmed);
+    const QJsonObject row = TodoEdits::newTodo();
+    todos.insert(storedIndex + 1, row);
+    writeBack(todos);
+    return TodoEdits::todoId(row);
+}
+
+void NoteController::toggleTodo(int index)
+{
+    editRow(index, [](QJsonArray &todos, qsizetype row) {
+        const bool completed = todos.at(row).toObject().value(QLatin1String("completed")).toBool();
+        TodoEdits::setTodoField(todos, row, QStringLiteral("completed"), !completed);
+    });
+}
+
+void NoteController::deleteTodo(int index)
+{
+    editRow(index, [](QJsonArray &todos, qsizetype row) {
+        todos.removeAt(row);
+        if (todos.isEmpty())
+            todos.append(TodoEdits::newTodo());
+    });
+}
+
+void NoteController::setPriority(int index, const QString &priority)
+{
+    editRow(index, [&](QJsonArray &todos, qsizetype row) {
+        TodoEdits::setTodoField(todos, row, QStringLiteral("priority"), priority);
+    });
+}
+
+void NoteController::moveTodo(int from, int to)
+{
+    if (const auto moved = TodoEdits::moveDisplayRow(storedTodos(), from, to))
+        writeBack(*moved);
+}
+
+void NoteController::moveTodoById(const QString &todoId, int toDisplayIndex)
+{
+    if (const auto move = TodoEdits::moveOpenTodo(storedTodos(), todoId, toDisplayIndex))
+        writeBack(move->todos);
+}
+
+void NoteController::hide()
+{
+    m_actions.hideNote(m_noteId);
+}
+
+void NoteController::cycleWindowLayer()
+{
+    m_actions.cycleNoteWindowLayer(m_noteId);
+    Q_EMIT noteChanged();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QObject>
+#include <QVariantList>
+
+#include <functional>
+
+class NoteWindowActions;
+class NotesStore;
+
+// The object behind one note window ("noteController"): the note's title, dates, counts and
+// todos in display order, edited by display index. It keeps no copy of the note.
+class NoteController final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString noteId READ noteId CONSTANT)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY noteChanged)
+    Q_PROPERTY(QString createdDateText READ createdDateText NOTIFY noteChanged)
+    Q_PROPERTY(QVariantList todos READ todos NOTIFY noteChanged)
+    Q_PROPERTY(int completedCount READ completedCount NOTIFY noteChanged)
+    Q_PROPERTY(int totalCount READ totalCount NOTIFY noteChanged)
+    Q_PROPERTY(QString windowLayer READ windowLayer NOTIFY noteChanged)
+
+public:
+    // The controller of note `noteId`, reading and writing through `notes`; `actions` hides the
+    // window and changes its layer.
+    NoteController(NotesStore &notes, NoteWindowActions &actions, const QString &noteId, QObject *parent = nullptr);
+
+    QString noteId() const { return m_noteId; }
+    // The note's title; empty when the note is missing.
+    QString title() const;
+    // Sets the title: trimmed, or "未命名待办" when blank.
+    void setTitle(const QString &title);
+    // The creation date as year/month/day without leading zeros, e.g. 2024/6/1.
+    QString createdDateText() const;
+    // One map per todo in display order: id, text, completed, priority.
+    QVariantList todos() const;
+    // Completed todos with a text.
+    int completedCount() const;
+    // Todos with a text.
+    int totalCount() const;
+    // "top", "bottom" or "normal".
+    QString windowLayer() const;
+
+    // Tells the scene to read the note again.
+    Q_INVOKABLE void refresh();
+    // Adds a blank row after display row `afterIndex`, or at the end; returns its id.
+    Q_INVOKABLE QString addTodo(int afterIndex = -1);
+    // Adds a blank input row to a note without todos; returns its id, or empty.
+    Q_INVOKABLE QString ensureTodoInput();
+    // Stores the text as typed, while the row is being edited.
+    Q_INVOKABLE void updateTodoText(int index, const QString &text);
+    // Stores the trimmed text, or removes a blank row (keeping one input row).
+    Q_INVOKABLE void commitTodoText(int index, const QString &text);
+    // Commits the row and adds a blank row after it; returns the id of the row to focus, or empty.
+    Q_INVOKABLE QString commitTodoTextAndAddNext(int index, const QString &text);
+    Q_INVOKABLE void toggleTodo(int index);
+    // Removes the row, keeping one input row.
+    Q_INVOKABLE void deleteTodo(int index);
+    Q_INVOKABLE void setPriority(int index, const QString &priority);
+    // Moves a display row to another display row.
+    Q_INVOKABLE void moveTodo(int from, int to);
+    // Moves an open todo within the open rows.
+    Q_INVOKABLE void moveTodoById(const QString &todoId, int toDisplayIndex);
+    // Hides the note's window (a fresh empty note is deleted instead).
+    Q_INVOKABLE void hide();
+    // Moves the note to its next window layer.
+    Q_INVOKABLE void cycleWindowLayer();
+
+Q_SIGNALS:
+    void noteChanged();
+    void summaryTemplateChanged();
+
+private:
+    QJsonObject note() const;
+    QJsonArray storedTodos() const;
+    void writeBack(const QJsonArray &todos);
+    // Runs `edit` on the todos and the stored index of display row `index`, then writes back.
+    // Does nothing when the index names no row.
+    void editRow(int index, const std::function<void(QJsonArray &todos, qsizetype storedIndex)> &edit);
+
+    NotesStore &m_notes;
+    NoteWindowActions &m_actions;
+    const QString m_noteId;
+};

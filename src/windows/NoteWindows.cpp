@@ -1,0 +1,347 @@
+#include "NoteWindows.h"
+
+#include "NoteController.h"
+#include "QuickViews.h"
+#include "WindowPlacement.h"
+#include "launch/LaunchRouting.h"
+#include "peers/LauncherClient.h"
+#include "records/NewNotes.h"
+#include "records/NoteRecords.h"
+#include "store/NotesStore.h"
+#include "telemetry/UsageEvents.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QTimer>
+
+namespace {
+
+constexpr int GeometrySaveDelayMs = 350;
+const QSize MinimumNoteSize(240, 200);
+const QUrl NoteScene(QStringLiteral("qrc:/NoteWindow.qml"));
+const QString FeatureClick = QStringLiteral("功能点击");
+
+int intField(const QJsonObject &object, const QString &key, int fallback)
+{
+    const QJsonValue value = object.value(key);
+    return value.isDouble() ? value.toInt(fallback) : fallback;
+}
+
+} // namespace
+
+NoteWindows::NoteWindows(NotesStore &notes,
+                         UsageEventHook &usageEvents,
+                         QObject *sceneApp,
+                         std::shared_ptr<WindowHints> hints,
+                         QObject *parent)
+    : QObject(parent)
+    , m_notes(notes)
+    , m_usageEvents(usageEvents)
+    , m_sceneApp(sceneApp)
+    , m_layers(std::move(hints))
+{
+    connect(&m_notes, &NotesStore::notesChanged, this, &NoteWindows::refreshNoteControllers);
+}
+
+NoteWindows::~NoteWindows()
+{
+    destroyAll();
+}
+
+void NoteWindows::destroyAll()
+{
+    const auto windows = m_windows;
+    m_windows.clear();
+    for (const QPointer<QQuickView> &view : windows) {
+        if (view) {
+            view->disconnect(this);
+            delete view;
+        }
+    }
+}
+
+QString NoteWindows::createNote(bool discardIfEmptyOnHide)
+{
+    if (m_notes.notes().size() >= NewNotes::NoteLimit)
+        return {};
+    const QString id = NoteRecords::newId();
+    const QString title = NewNotes::defaultNoteTitle(QDate::currentDate(), m_notes.notes());
+    m_notes.append(
+        NewNotes::noteRecord(id, title, WindowPlacement::defaultWindowPosition(120, 100), discardIfEmptyOnHide));
+    openNoteWindow(id, QString());
+    m_usageEvents.report({QStringLiteral("note_created"),
+                          FeatureClick,
+                          QStringLiteral("note"),
+                          {{QStringLiteral("noteCount"), static_cast<int>(m_notes.notes().size())}},
+                          0});
+    return id;
+}
+
+void NoteWindows::openLatestNoteOrCreate()
+{
+    const QString id = NewNotes::latestNoteId(m_notes.notes());
+    if (id.isEmpty())
+        createNote(true);
+    else
+        openNoteWindow(id, QString());
+}
+
+void NoteWindows::restoreAutostartNotes()
+{
+    const LaunchRouting::AutostartRestore restore = LaunchRouting::restoreAutostartNotes(m_notes.notes());
+    qInfo().noquote() << restore.logLine;
+    if (restore.noteIds.isEmpty()) {
+        openLatestNoteOrCreate();
+        return;
+    }
+    // An empty layer keeps each note's stored layer, size and position.
+    for (const QString &id : restore.noteIds)
+        openNoteWindow(id, QString());
+}
+
+QQuickView *NoteWindows::noteWindow(const QString &noteId) const
+{
+    return m_windows.value(noteId);
+}
+
+bool NoteWindows::isNoteWindowVisible(const QString &noteId) const
+{
+    const QQuickView *view = noteWindow(noteId);
+    return view && view->isVisible();
+}
+
+void NoteWindows::openNoteWindow(const QString &noteId, const QString &layer)
+{
+    if (noteId.isEmpty())
+        return;
+    const QString normalizedLayer = layer.isEmpty() ? QString() : NoteRecords::normalizeWindowLayer(layer);
+    if (!normalizedLayer.isEmpty()) {
+        const QJsonObject note = m_notes.noteById(noteId);
+        if (!note.isEmpty() && note.value(QLatin1String("windowLayer")).toString() != normalizedLayer)
+            m_notes.patch(noteId, {{QStringLiteral("windowLayer"), normalizedLayer}}, NotesStore::Stamp::Keep);
+    }
+
+    if (QQuickView *view = noteWindow(noteId)) {
+        view->show();
+        QuickViews::refreshWindowIcon(view);
+        applyNoteWindowLayer(noteId, true);
+        Q_EMIT windowsChanged();
+        return;
+    }
+    if (m_notes.noteById(noteId).isEmpty())
+        return;
+
+    QJsonObject patch {{QStringLiteral("visible"), true}};
+    if (!normalizedLayer.isEmpty())
+        patch.insert(QStringLiteral("windowLayer"), normalizedLayer);
+    m_notes.patch(noteId, patch);
+    QQuickView *view = createNoteView(noteId, m_notes.noteById(noteId));
+
+    const QString noteLayer = NoteRecords::windowLayer(m_notes.noteById(noteId));
+    applyNoteWindowLayer(noteId, false);
+    applyLayerHints(view, noteLayer);
+    view->show();
+    QuickViews::refreshWindowIcon(view);
+    applyLayerHints(view, noteLayer);
+    applyNoteWindowLayer(noteId, true);
+    Q_EMIT windowsChanged();
+}
+
+QQuickView *NoteWindows::createNoteView(const QString &noteId, const QJsonObject &note)
+{
+    const QJsonObject size = note.value(QLatin1String("size")).toObject();
+    QQuickView *view
+        = QuickViews::createQuickView(QSize(intField(size, QStringLiteral("width"), NoteRecords::DefaultNoteWidth),
+                                            intField(size, QStringLiteral("height"), NoteRecords::DefaultNoteHeight)),
+                                      MinimumNoteSize,
+                                      true,
+                                      true,
+                                      noteEngine());
+    auto *controller = new NoteController(m_notes, *this, noteId, view);
+    // The engine is shared, so each scene gets a context of its own for its controller.
+    auto *context = new QQmlContext(noteEngine(), view);
+    context->setContextProperty(QStringLiteral("noteController"), controller);
+    context->setContextProperty(QStringLiteral("app"), m_sceneApp);
+    QObject *scene = m_scene->create(context);
+    if (!scene)
+        qWarning() << "Note window scene could not be created:" << m_scene->errors();
+    view->setContent(NoteScene, m_scene, scene);
+
+    const QPoint fallback = WindowPlacement::defaultWindowPosition(20, 20);
+    const QJsonObject position = note.value(QLatin1String("position")).toObject();
+    view->setPosition(intField(position, QStringLiteral("x"), fallback.x()),
+                      intField(position, QStringLiteral("y"), fallback.y()));
+
+    const auto scheduleSave = [this, noteId, view] { scheduleNoteGeometrySave(noteId, view); };
+    connect(view, &QWindow::xChanged, this, scheduleSave);
+    connect(view, &QWindow::yChanged, this, scheduleSave);
+    connect(view, &QWindow::widthChanged, this, scheduleSave);
+    connect(view, &QWindow::heightChanged, this, scheduleSave);
+    connect(view, &QWindow::visibleChanged, this, [this, noteId, view](bool visible) {
+        if (!visible)
+            saveNoteGeometry(noteId, view);
+    });
+    connect(view, &QObject::destroyed, this, [this, noteId] { forgetNoteWindow(noteId); });
+
+    m_windows.insert(noteId, view);
+    registerNoteController(controller);
+    return view;
+}
+
+void NoteWindows::forgetNoteWindow(const QString &noteId)
+{
+    if (QTimer *timer = m_geometrySaveTimers.take(noteId))
+        timer->deleteLater();
+    m_windows.remove(noteId);
+    m_controllers.remove(noteId);
+    Q_EMIT windowsChanged();
+}
+
+void NoteWindows::closeNoteWindow(const QString &noteId)
+{
+    if (QWindow *window = noteWindow(noteId)) {
+        window->close();
+        window->deleteLater();
+    }
+}
+
+void NoteWindows::hideNote(const QString &noteId)
+{
+    if (!m_notes.discardIfUntouched(noteId))
+        m_notes.patch(noteId, {{QStringLiteral("visible"), false}});
+    closeNoteWindow(noteId);
+}
+
+void NoteWindows::deleteNote(const QString &noteId)
+{
+    m_notes.remove(noteId);
+    closeNoteWindow(noteId);
+    m_usageEvents.report({QStringLiteral("note_deleted"),
+                          FeatureClick,
+                          QStringLiteral("note"),
+                          {{QStringLiteral("noteCount"), static_cast<int>(m_notes.notes().size())}},
+                          0});
+}
+
+void NoteWindows::refreshNoteControllers(const QString &noteId)
+{
+    // Refreshing may run scene code that opens or closes windows, so walk a snapshot.
+    const auto controllers = m_controllers;
+    for (auto it = controllers.begin(); it != controllers.end(); ++it) {
+        if (it.value() && (noteId.isEmpty() || it.key() == noteId))
+            it.value()->refresh();
+    }
+}
+
+void NoteWindows::registerNoteController(NoteController *controller)
+{
+    m_controllers.insert(controller->noteId(), controller);
+    connect(controller, &QObject::destroyed, this, [this, noteId = controller->noteId(), controller] {
+        if (m_controllers.value(noteId) == nullptr || m_controllers.value(noteId) == controller)
+            m_controllers.remove(noteId);
+    });
+}
+
+QQmlEngine *NoteWindows::noteEngine()
+{
+    if (!m_engine) {
+        // One engine for all note windows: each window with an engine of its own costs
+        // megabytes and tens of milliseconds, and the scene is compiled only once.
+        m_engine = new QQmlEngine(this);
+        m_scene = new QQmlComponent(m_engine, NoteScene, QQmlComponent::PreferSynchronous, m_engine);
+    }
+    return m_engine;
+}
+
+void NoteWindows::scheduleNoteGeometrySave(const QString &noteId, QWindow *window)
+{
+    if (noteId.isEmpty() || !window)
+        return;
+    if (QTimer *timer = m_geometrySaveTimers.value(noteId)) {
+        timer->start();
+        return;
+    }
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(GeometrySaveDelayMs);
+    const QPointer<QWindow> guarded(window);
+    connect(timer, &QTimer::timeout, this, [this, noteId, guarded] { saveNoteGeometry(noteId, guarded); });
+    m_geometrySaveTimers.insert(noteId, timer);
+    timer->start();
+}
+
+void NoteWindows::saveNoteGeometry(const QString &noteId, QWindow *window)
+{
+    if (noteId.isEmpty() || !window)
+        return;
+    const QJsonObject note = m_notes.noteById(noteId);
+    if (note.isEmpty())
+        return;
+    const QJsonObject size = note.value(QLatin1String("size")).toObject();
+    const QJsonObject position = note.value(QLatin1String("position")).toObject();
+    const QRect geometry = window->geometry();
+    if (intField(size, QStringLiteral("width"), 0) == geometry.width()
+        && intField(size, QStringLiteral("height"), 0) == geometry.height()
+        && intField(position, QStringLiteral("x"), 0) == geometry.x()
+        && intField(position, QStringLiteral("y"), 0) == geometry.y())
+        return;
+    m_notes.patch(
+        noteId,
+        {{QStringLiteral("size"),
+          QJsonObject {{QStringLiteral("width"), geometry.width()}, {QStringLiteral("height"), geometry.height()}}},
+         {QStringLiteral("position"),
+          QJsonObject {{QStringLiteral("x"), geometry.x()}, {QStringLiteral("y"), geometry.y()}}}});
+}
+
+void NoteWindows::applyNoteWindowLayer(const QString &noteId, bool activate)
+{
+    if (QWindow *window = noteWindow(noteId))
+        m_layers.applyWindowLayer(
+            window, NoteRecords::windowLayer(m_notes.noteById(noteId)), m_launcherVisible, activate);
+}
+
+void NoteWindows::applyLayerHints(QWindow *window, const QString &layer)
+{
+    m_layers.applyLayerHints(window, layer);
+}
+
+QString NoteWindows::cycleNoteWindowLayer(const QString &noteId)
+{
+    if (noteId.isEmpty() || m_notes.noteById(noteId).isEmpty())
+        return NoteRecords::NormalLayer;
+    const QString previous = NoteRecords::windowLayer(m_notes.noteById(noteId));
+    const QString next = WindowLayers::nextWindowLayer(previous);
+    // A layer is how the note sits on the desktop, not an edit: "updatedDate" stays.
+    m_notes.patch(noteId, {{QStringLiteral("windowLayer"), next}}, NotesStore::Stamp::Keep);
+    applyNoteWindowLayer(noteId, true);
+    m_usageEvents.report({QStringLiteral("note_window_layer_changed"),
+                          FeatureClick,
+                          QStringLiteral("desktop_note"),
+                          {{QStringLiteral("nextLayer"), next}, {QStringLiteral("previousLayer"), previous}},
+                          0});
+    return next;
+}
+
+void NoteWindows::watchLauncher()
+{
+    const LauncherClient launcher;
+    launcher.connectVisibleChanged(this, SLOT(handleLauncherVisibleChanged(bool)));
+    m_launcherVisible = launcher.readVisible().value_or(false);
+}
+
+void NoteWindows::handleLauncherVisibleChanged(bool visible)
+{
+    if (visible == m_launcherVisible)
+        return;
+    m_launcherVisible = visible;
+    const auto windows = m_windows;
+    for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+        if (it.value() && NoteRecords::windowLayer(m_notes.noteById(it.key())) == NoteRecords::TopLayer)
+            applyNoteWindowLayer(it.key(), false);
+    }
+}

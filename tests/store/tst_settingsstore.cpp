@@ -1,0 +1,122 @@
+#include "TestSupport.h"
+#include "store/SettingsStore.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace TestSupport;
+
+// The settings table and store, against a temporary folder.
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void mistypedValuesReadTheTableDefault_data();
+    void mistypedValuesReadTheTableDefault();
+    void everyDefaultOfTheTableIsInPlaceBeforeLoad();
+    void setAppliesTheTableEffectsInMemoryOnly();
+    void commitWritesBeforeItAnnounces();
+};
+
+void TestSettingsStore::mistypedValuesReadTheTableDefault_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("stored");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("text as number") << u"priorityStyle"_s << QJsonValue(3) << QVariant(u"colorful"_s);
+    QTest::newRow("any text is kept") << u"noteTheme"_s << QJsonValue(u"purple"_s) << QVariant(u"purple"_s);
+    QTest::newRow("boolean as text") << u"todosWrapEnabled"_s << QJsonValue(u"false"_s) << QVariant(true);
+    QTest::newRow("whole number as fraction") << u"opacity"_s << QJsonValue(72.5) << QVariant(60);
+    QTest::newRow("whole number as text") << u"opacity"_s << QJsonValue(u"70"_s) << QVariant(60);
+    QTest::newRow("whole number out of range is kept") << u"opacity"_s << QJsonValue(150) << QVariant(150);
+    QTest::newRow("unit above 1") << u"mainWindowOpacity"_s << QJsonValue(1.7) << QVariant(1.0);
+    QTest::newRow("unit below 0") << u"mainWindowOpacity"_s << QJsonValue(-0.2) << QVariant(0.0);
+    QTest::newRow("unit as numeric text") << u"mainWindowOpacity"_s << QJsonValue(u"0.5"_s) << QVariant(0.5);
+    QTest::newRow("unit as other text") << u"mainWallpaperBlur"_s << QJsonValue(u"x"_s) << QVariant(0.3);
+    QTest::newRow("unit as null") << u"mainRightPanelOpacity"_s << QJsonValue() << QVariant(0.8);
+}
+
+void TestSettingsStore::mistypedValuesReadTheTableDefault()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, stored);
+    QFETCH(QVariant, expected);
+
+    TemporaryStore folder;
+    SettingsStore settings(folder.storageFolder());
+    settings.setValue(key, stored);
+    switch (SettingsTable::find(key)->kind) {
+    case SettingsTable::Kind::Text:
+        QCOMPARE(settings.text(key), expected.toString());
+        break;
+    case SettingsTable::Kind::Boolean:
+        QCOMPARE(settings.boolean(key), expected.toBool());
+        break;
+    case SettingsTable::Kind::WholeNumber:
+        QCOMPARE(settings.wholeNumber(key), expected.toInt());
+        break;
+    case SettingsTable::Kind::Unit:
+        QCOMPARE(settings.unit(key), expected.toDouble());
+        break;
+    }
+}
+
+void TestSettingsStore::everyDefaultOfTheTableIsInPlaceBeforeLoad()
+{
+    TemporaryStore folder;
+    const SettingsStore settings(folder.storageFolder());
+    for (const SettingsTable::Setting &setting : SettingsTable::settings()) {
+        if (setting.key == u"storagePath"_s)
+            QCOMPARE(settings.values().value(setting.key).toString(), folder.storageFolder());
+        else
+            QCOMPARE(settings.values().value(setting.key), setting.defaultValue);
+    }
+    // The templates and the appearance version stay absent until something stores them.
+    QVERIFY(!settings.values().contains(u"noteSummaryTemplate"_s));
+    QVERIFY(!settings.values().contains(u"darkThemeMainAppearanceVersion"_s));
+}
+
+void TestSettingsStore::setAppliesTheTableEffectsInMemoryOnly()
+{
+    TemporaryStore folder;
+    QVERIFY(folder.makeStorageFolder());
+    SettingsStore settings(folder.storageFolder());
+    settings.load();
+    QSignalSpy spy(&settings, &SettingsStore::settingsChanged);
+
+    QCOMPARE(settings.set(u"opacity"_s, 40), SettingsTable::Effects());
+    QVERIFY(!settings.boolean(u"mainWindowOpacityUserOverridden"_s));
+    QCOMPARE(settings.set(u"mainWindowOpacity"_s, 0.5),
+             SettingsTable::Effects(SettingsTable::Effect::MarksOpacityOverridden));
+    QVERIFY(settings.boolean(u"mainWindowOpacityUserOverridden"_s));
+    settings.set(u"storagePath"_s, u"/elsewhere"_s);
+    QCOMPARE(settings.text(u"storagePath"_s), folder.storageFolder());
+    settings.set(u"myKey"_s, QVariantList {1, u"two"_s});
+    QCOMPARE(settings.values().value(u"myKey"_s).toArray().toVariantList(), (QVariantList {1, u"two"_s}));
+
+    QCOMPARE(spy.size(), 0);
+    QVERIFY(!QFile::exists(settings.filePath()));
+}
+
+void TestSettingsStore::commitWritesBeforeItAnnounces()
+{
+    TemporaryStore folder;
+    QVERIFY(folder.makeStorageFolder());
+    SettingsStore settings(folder.storageFolder());
+    settings.load();
+    QString themeInFile;
+    connect(&settings, &SettingsStore::settingsChanged, this, [&] {
+        themeInFile = readJson(settings.filePath()).object().value(u"theme"_s).toString();
+    });
+    settings.set(u"theme"_s, u"dark"_s);
+    QVERIFY(settings.commit());
+    QCOMPARE(themeInFile, u"dark"_s);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

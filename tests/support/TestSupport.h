@@ -1,0 +1,144 @@
+#pragma once
+
+// Small helpers shared by the tests: environment guards, a throw-away home folder, file access
+// and a collector for warnings whose exact text a test wants to check.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <initializer_list>
+#include <utility>
+
+namespace TestSupport {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Remembers the given environment variables and restores them (set or unset) when destroyed.
+class EnvironmentGuard final
+{
+public:
+    EnvironmentGuard(std::initializer_list<const char *> names)
+    {
+        for (const char *name : names)
+            m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    }
+    ~EnvironmentGuard()
+    {
+        for (const Saved &saved : std::as_const(m_saved)) {
+            if (saved.wasSet)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+    }
+    EnvironmentGuard(const EnvironmentGuard &) = delete;
+    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
+
+private:
+    struct Saved
+    {
+        const char *name;
+        bool wasSet;
+        QByteArray value;
+    };
+    QList<Saved> m_saved;
+};
+
+// A home folder of its own for the lifetime of the object, for code that reads HOME (the
+// default storage folder, the data package's start paths). It lives in `parent`, or in the
+// temp folder when that is empty. Units that take a folder get a QTemporaryDir instead.
+class TemporaryHome final
+{
+public:
+    explicit TemporaryHome(const QString &parent = {})
+        : m_dir(parent.isEmpty() ? QDir::temp().filePath(u"home-XXXXXX"_s) : parent + u"/home-XXXXXX"_s)
+    {
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + u"/.config"_s));
+    }
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString storageFolder() const { return m_dir.path() + u"/Documents/Quillet待办"_s; }
+    QString storageFile(const QString &fileName) const { return storageFolder() + u'/' + fileName; }
+    bool makeStorageFolder() const { return QDir().mkpath(storageFolder()); }
+
+private:
+    EnvironmentGuard m_environment {"HOME", "XDG_CONFIG_HOME"};
+    QTemporaryDir m_dir;
+};
+
+// A throw-away storage folder for the units and the app, which take their folder as an argument.
+class TemporaryStore final
+{
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString storageFolder() const { return m_dir.path() + u"/Quillet待办"_s; }
+    QString storageFile(const QString &fileName) const { return storageFolder() + u'/' + fileName; }
+    bool makeStorageFolder() const { return QDir().mkpath(storageFolder()); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+inline QJsonDocument readJson(const QString &path)
+{
+    return QJsonDocument::fromJson(readFile(path));
+}
+
+// Collects every warning while alive instead of passing it to the test log, so a test can
+// check what a warning says (for example the name of a file only known afterwards).
+class WarningCollector final
+{
+public:
+    WarningCollector()
+        : m_previous(qInstallMessageHandler(&WarningCollector::handle))
+    {
+        s_active = this;
+    }
+    ~WarningCollector()
+    {
+        s_active = nullptr;
+        qInstallMessageHandler(m_previous);
+    }
+    WarningCollector(const WarningCollector &) = delete;
+    WarningCollector &operator=(const WarningCollector &) = delete;
+
+    const QStringList &warnings() const { return m_warnings; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            s_active->m_warnings.append(message);
+        else if (s_active->m_previous)
+            s_active->m_previous(type, context, message);
+    }
+
+    static inline WarningCollector *s_active = nullptr;
+    QtMessageHandler m_previous;
+    QStringList m_warnings;
+};
+
+} // namespace TestSupport

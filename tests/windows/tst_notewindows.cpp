@@ -1,0 +1,211 @@
+#include "TestSupport.h"
+#include "platform/WindowHints.h"
+#include "store/NotesStore.h"
+#include "telemetry/UsageEvents.h"
+#include "windows/NoteController.h"
+#include "windows/NoteWindows.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace TestSupport;
+
+namespace {
+
+// What the note scene reads from "app".
+class SceneSettings final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString noteTheme MEMBER m_noteTheme CONSTANT)
+    Q_PROPERTY(int opacity MEMBER m_opacity CONSTANT)
+    Q_PROPERTY(QString priorityStyle MEMBER m_priorityStyle CONSTANT)
+    Q_PROPERTY(bool todosWrapEnabled MEMBER m_wrap CONSTANT)
+
+public:
+    QString m_noteTheme = u"light"_s;
+    int m_opacity = 60;
+    QString m_priorityStyle = u"colorful"_s;
+    bool m_wrap = true;
+};
+
+// Records the layers written instead of talking to a window manager.
+class RecordingHints final : public WindowHints
+{
+public:
+    void setLayerHints(QWindow *, const QString &layer) override { layers.append(layer); }
+    QStringList layers;
+};
+
+QJsonObject note(const QString &id, const QString &layer = u"normal"_s)
+{
+    return {{u"id"_s, id},
+            {u"title"_s, u"t"_s},
+            {u"todos"_s, QJsonArray {QJsonObject {{u"id"_s, u"1"_s}, {u"text"_s, u"milk"_s}}}},
+            {u"position"_s, QJsonObject {{u"x"_s, 40}, {u"y"_s, 50}}},
+            {u"size"_s, QJsonObject {{u"width"_s, 300}, {u"height"_s, 420}}},
+            {u"windowLayer"_s, layer},
+            {u"updatedDate"_s, u"2020-01-01T00:00:00"_s}};
+}
+
+} // namespace
+
+// The note windows unit on its own: a notes store in a temporary folder, a stand-in for the
+// scene's "app" and recorded window-manager hints.
+class TestNoteWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void createdNoteOpensWithItsController();
+    void openingTwiceRaisesTheSameWindow();
+    void hidingAFreshEmptyNoteDeletesIt();
+    void hidingAFilledNoteKeepsItInvisible();
+    void deleteClosesTheWindowAndReports();
+    void layersCycleWithoutStampingTheNote();
+    void geometryIsWrittenOnceAfterTheMovesSettle();
+    void storeChangesReachTheControllers();
+
+private:
+    QQuickView *open(const QString &id);
+
+    std::unique_ptr<TemporaryStore> m_folder;
+    std::unique_ptr<NotesStore> m_notes;
+    std::unique_ptr<UsageEventHook> m_usage;
+    std::unique_ptr<SceneSettings> m_app;
+    std::shared_ptr<RecordingHints> m_hints;
+    std::unique_ptr<NoteWindows> m_windows;
+};
+
+void TestNoteWindows::init()
+{
+    m_folder = std::make_unique<TemporaryStore>();
+    QVERIFY(m_folder->makeStorageFolder());
+    QVERIFY(writeFile(m_folder->storageFile(u"notes.json"_s),
+                      QJsonDocument(QJsonArray {note(u"a"_s), note(u"b"_s), note(u"b"_s)}).toJson()));
+    m_notes = std::make_unique<NotesStore>(m_folder->storageFolder());
+    m_notes->load();
+    m_usage = std::make_unique<UsageEventHook>();
+    m_app = std::make_unique<SceneSettings>();
+    m_hints = std::make_shared<RecordingHints>();
+    m_windows = std::make_unique<NoteWindows>(*m_notes, *m_usage, m_app.get(), m_hints);
+}
+
+void TestNoteWindows::cleanup()
+{
+    m_windows.reset();
+}
+
+QQuickView *TestNoteWindows::open(const QString &id)
+{
+    m_windows->openNoteWindow(id, QString());
+    return m_windows->noteWindow(id);
+}
+
+void TestNoteWindows::createdNoteOpensWithItsController()
+{
+    QSignalSpy usage(m_usage.get(), &UsageEventHook::reported);
+    const QString id = m_windows->createNote(true);
+    QVERIFY(!id.isEmpty());
+    const QJsonObject record = m_notes->noteById(id);
+    QCOMPARE(record.value(u"discardIfEmptyOnHide"_s), QJsonValue(true));
+    QCOMPARE(record.value(u"size"_s).toObject(), (QJsonObject {{u"width"_s, 280}, {u"height"_s, 400}}));
+    QQuickView *view = m_windows->noteWindow(id);
+    QVERIFY(view);
+    QVERIFY(m_windows->isNoteWindowVisible(id));
+    QCOMPARE(view->size(), QSize(280, 400));
+    auto *controller = view->findChild<NoteController *>();
+    QVERIFY(controller);
+    QCOMPARE(controller->noteId(), id);
+    QCOMPARE(usage.size(), 1);
+    QCOMPARE(usage.first().at(0).toString(), u"note_created"_s);
+}
+
+void TestNoteWindows::openingTwiceRaisesTheSameWindow()
+{
+    QSignalSpy changed(m_windows.get(), &NoteWindows::windowsChanged);
+    QQuickView *first = open(u"a"_s);
+    QVERIFY(first);
+    QCOMPARE(first->position(), QPoint(40, 50));
+    QCOMPARE(first->size(), QSize(300, 420));
+    QCOMPARE(open(u"a"_s), first);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(m_notes->noteById(u"a"_s).value(u"visible"_s), QJsonValue(true));
+}
+
+void TestNoteWindows::hidingAFreshEmptyNoteDeletesIt()
+{
+    const QString id = m_windows->createNote(true);
+    QPointer<QQuickView> view = m_windows->noteWindow(id);
+    m_windows->hideNote(id);
+    QVERIFY(m_notes->noteById(id).isEmpty());
+    QTRY_VERIFY(!view);
+    QVERIFY(!m_windows->noteWindow(id));
+}
+
+void TestNoteWindows::hidingAFilledNoteKeepsItInvisible()
+{
+    QPointer<QQuickView> view = open(u"a"_s);
+    m_windows->hideNote(u"a"_s);
+    QCOMPARE(m_notes->noteById(u"a"_s).value(u"visible"_s), QJsonValue(false));
+    QTRY_VERIFY(!view);
+    QVERIFY(!m_windows->isNoteWindowVisible(u"a"_s));
+}
+
+void TestNoteWindows::deleteClosesTheWindowAndReports()
+{
+    QPointer<QQuickView> view = open(u"b"_s);
+    QSignalSpy usage(m_usage.get(), &UsageEventHook::reported);
+    m_windows->deleteNote(u"b"_s);
+    QCOMPARE(m_notes->notes().size(), 1);
+    QTRY_VERIFY(!view);
+    QCOMPARE(usage.size(), 1);
+    QCOMPARE(usage.first().at(0).toString(), u"note_deleted"_s);
+    QCOMPARE(usage.first().at(3).toJsonObject().value(u"noteCount"_s).toInt(), 1);
+}
+
+void TestNoteWindows::layersCycleWithoutStampingTheNote()
+{
+    QVERIFY(open(u"a"_s));
+    const QString stamp = m_notes->noteById(u"a"_s).value(u"updatedDate"_s).toString();
+    QStringList layers;
+    for (int i = 0; i < 3; ++i)
+        layers << m_windows->cycleNoteWindowLayer(u"a"_s);
+    QCOMPARE(layers, (QStringList {u"bottom"_s, u"top"_s, u"normal"_s}));
+    QCOMPARE(m_notes->noteById(u"a"_s).value(u"updatedDate"_s).toString(), stamp);
+    QVERIFY(m_hints->layers.contains(u"bottom"_s));
+    QCOMPARE(m_windows->cycleNoteWindowLayer(u"missing"_s), u"normal"_s);
+}
+
+void TestNoteWindows::geometryIsWrittenOnceAfterTheMovesSettle()
+{
+    QQuickView *view = open(u"a"_s);
+    QSignalSpy changed(m_notes.get(), &NotesStore::notesChanged);
+    for (int x = 41; x <= 60; ++x)
+        view->setPosition(x, 70);
+    QCOMPARE(changed.size(), 0);
+    QTRY_COMPARE(changed.size(), 1);
+    QCOMPARE(m_notes->noteById(u"a"_s).value(u"position"_s).toObject(), (QJsonObject {{u"x"_s, 60}, {u"y"_s, 70}}));
+    QTest::qWait(500);
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestNoteWindows::storeChangesReachTheControllers()
+{
+    QQuickView *view = open(u"a"_s);
+    auto *controller = view->findChild<NoteController *>();
+    QSignalSpy refreshed(controller, &NoteController::noteChanged);
+    m_notes->patch(u"b"_s, {{u"title"_s, u"other"_s}});
+    QCOMPARE(refreshed.size(), 0);
+    m_notes->patch(u"a"_s, {{u"title"_s, u"mine"_s}});
+    QCOMPARE(refreshed.size(), 1);
+    QCOMPARE(controller->title(), u"mine"_s);
+}
+
+QTEST_MAIN(TestNoteWindows)
+#include "tst_notewindows.moc"
