@@ -1,0 +1,95 @@
+// Starting the app in its private world, waiting for its windows and stopping it again.
+#pragma once
+
+#include "bench_process_fixture.h"
+#include "bench_process_sampling.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace ProcessBench {
+
+class WindowWatcher;
+
+// The app process, started at construction with stdout dropped and stderr in a log file.
+class AppProcess final
+{
+public:
+    // Forks and execs `program`; pid() stays -1 when the log file cannot be opened.
+    AppProcess(const std::string &program,
+               const std::vector<std::string> &arguments,
+               const std::vector<std::string> &environment,
+               const std::string &logPath);
+    ~AppProcess();
+    AppProcess(const AppProcess &) = delete;
+    AppProcess &operator=(const AppProcess &) = delete;
+
+    // The process id; 0 once it has ended, -1 when it was never started.
+    pid_t pid() const { return m_pid; }
+    // The monotonic time of the fork, in ms.
+    double startMs() const { return m_startMs; }
+    // Whether the process is still there; reaps it when it has ended.
+    bool isRunning();
+    // Asks the app to quit, and kills it when it has not within 10 s.
+    void stop();
+
+private:
+    pid_t m_pid = -1;
+    double m_startMs = 0;
+};
+
+struct LaunchResult
+{
+    bool ok = false;
+    // From the fork, in ms.
+    double firstMapMs = 0, lastMapMs = 0, firstPaintMs = 0, lastPaintMs = 0;
+    double shownAtMs = 0; // monotonic time the last window was both mapped and painted
+    double startMs = 0; // monotonic time of the fork
+    std::optional<Memory> memory;
+    std::string log;
+};
+
+struct LaunchOptions
+{
+    int notes = 1;
+    std::vector<std::string> arguments;
+    size_t windows = 1;
+    bool coldCache = false;
+    bool measureMemory = false;
+    std::string loggingRules;
+    // Runs while the app is still up, after the windows are mapped and painted.
+    std::function<void(AppProcess &, double shownAtMs)> whileRunning;
+};
+
+// Launches `program` again and again, each time in fresh folders under `root`, sharing one
+// cache folder between the launches.
+class Bench final
+{
+public:
+    Bench(std::string program, std::string root);
+    ~Bench();
+    Bench(const Bench &) = delete;
+    Bench &operator=(const Bench &) = delete;
+
+    // Whether the shared cache folder and the X display are there.
+    bool isReady() const;
+    // One launch: waits for the windows, measures what `options` asks for, then stops the app.
+    LaunchResult launch(const LaunchOptions &options);
+
+private:
+    std::string m_program;
+    std::string m_root;
+    TempFolder m_sharedCache;
+    std::unique_ptr<WindowWatcher> m_watcher;
+};
+
+// Tells on stderr that a launch of `what` failed, with the app's stderr.
+void reportFailure(const char *what, const LaunchResult &result);
+
+} // namespace ProcessBench
