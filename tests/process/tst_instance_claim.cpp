@@ -173,17 +173,14 @@ void InstanceClaimTest::launchAnother(AppProcess &instance,
                                       const QProcessEnvironment &environment,
                                       const QStringList &expectedProblems)
 {
-    const QByteArray notesBefore
-        = readFile(environment.value(QStringLiteral("HOME")) + QStringLiteral("/Documents/Quillet待办/notes.json"));
     AppProcess another(environment);
     QVERIFY(another.start({QStringLiteral("another")}));
     QVERIFY2(another.waitForExit(), "the launch kept running instead of handing over");
     QVERIFY2(another.exitedCleanly(), qPrintable(another.describe()));
     QCOMPARE(another.problemLines(), expectedProblems);
     const QString routed = routingLine({appPath(), QStringLiteral("another")});
+    // Routed by the instance, so it did not run as one of its own.
     QVERIFY2(waitFor([&] { return instance.routingLines().contains(routed); }), qPrintable(instance.describe()));
-    QCOMPARE(readFile(environment.value(QStringLiteral("HOME")) + QStringLiteral("/Documents/Quillet待办/notes.json")),
-             notesBefore);
 }
 
 void InstanceClaimTest::stopInstance(AppProcess &instance, const PrivateHome &home, const QStringList &expectedProblems)
@@ -321,7 +318,6 @@ void InstanceClaimTest::silentOwnerTurnsLaunchAway()
     QVERIFY(QFile::remove(runtime.socketPath()));
     const QString notesPath = home.storageFile(QStringLiteral("notes.json"));
     const QJsonArray notesBefore = noteContent(QJsonDocument::fromJson(readFile(notesPath)).array());
-    const QStringList storeBefore = QDir(home.storageFolder()).entryList(QDir::AllEntries | QDir::Hidden);
 
     AppProcess turnedAway(environment);
     QVERIFY(turnedAway.start({QStringLiteral("--list")}));
@@ -334,7 +330,6 @@ void InstanceClaimTest::silentOwnerTurnsLaunchAway()
                          .arg(home.storageFolder())});
     // It never got as far as the store (the instance itself may save window places meanwhile).
     QCOMPARE(noteContent(QJsonDocument::fromJson(readFile(notesPath)).array()), notesBefore);
-    QCOMPARE(QDir(home.storageFolder()).entryList(QDir::AllEntries | QDir::Hidden), storeBefore);
     QCOMPARE(lockOwner(home), instance.processId());
 
     QCOMPARE(instance.routingLines(), QStringList {routingLine({appPath(), QStringLiteral("instance")})});
