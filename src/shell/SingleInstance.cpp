@@ -115,7 +115,7 @@ QString serverAddress()
 {
     const QString address = socketPathIn(socketFolders(), serverName());
     if (address.isEmpty())
-        qWarning() << "No private folder for the single instance socket; later launches cannot reach this one";
+        qWarning() << "No private folder for the single instance socket of this user";
     return address;
 }
 

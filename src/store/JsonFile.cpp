@@ -65,13 +65,15 @@ void JsonFile::keepAside(const QString &reason)
         target = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
 
     // A rename needs neither read access nor free space, so it works for any bad file.
-    if (QFile::rename(m_path, target)) {
+    QFile file(m_path);
+    if (file.rename(target)) {
         m_keptAsidePath = target;
         qWarning().noquote() << "Store file" << m_path << reason << "- kept aside as" << target;
     } else {
         m_writeBlocked = true;
         qWarning().noquote() << "Store file" << m_path << reason
-                             << "- could not keep it aside; it will not be overwritten";
+                             << QStringLiteral("- could not keep it aside as %1: %2; it will not be overwritten")
+                                    .arg(target, file.errorString());
     }
 }
 
