@@ -236,7 +236,11 @@ bool Server::listen(const QString &address)
                              << "failed:" << qt_error_string(error);
         return false;
     };
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&socketAddress), sizeof(socketAddress)) != 0)
+    // Only this user may connect, even where the folder would let others in.
+    const mode_t previousMask = ::umask(0077);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&socketAddress), sizeof(socketAddress));
+    ::umask(previousMask);
+    if (bound != 0)
         return fail("binding");
     if (::listen(fd, SOMAXCONN) != 0)
         return fail("listening on");

@@ -88,7 +88,7 @@ private Q_SLOTS:
     void listenReplacesStaleSocket();
     void listenFailureIsReported_data();
     void listenFailureIsReported();
-    void serverRemovesItsSocket();
+    void serverSocketIsPrivate();
 
     void storeLockIsHeldByOneAtATime();
     void storeLockTakesOverLeftovers_data();
@@ -333,14 +333,17 @@ void TestSingleInstance::listenFailureIsReported()
     QVERIFY(!server.listen(address));
 }
 
-void TestSingleInstance::serverRemovesItsSocket()
+void TestSingleInstance::serverSocketIsPrivate()
 {
     QTemporaryDir dir;
     const QString address = dir.filePath(u"instance"_s);
     {
         SingleInstance::Server server(QStringList {u"own"_s});
+        const mode_t previousMask = ::umask(0);
         QVERIFY(server.listen(address));
-        QVERIFY(QFileInfo::exists(address));
+        ::umask(previousMask);
+        // Only this user may connect, whatever the umask.
+        QCOMPARE(modeOf(address) & 0077, 0);
     }
     QVERIFY(!QFileInfo::exists(address));
 }
@@ -395,8 +398,7 @@ void TestSingleInstance::storeLockTakesOverLeftovers()
         QVERIFY(ended.waitForStarted());
         const qint64 pid = ended.processId();
         QVERIFY(ended.waitForFinished());
-        content = QByteArray::number(pid) + "\ntst_singleinstance\n"
-            + QSysInfo::machineHostName().toUtf8() + "\n";
+        content = QByteArray::number(pid) + "\ntst_singleinstance\n" + QSysInfo::machineHostName().toUtf8() + "\n";
     }
     QVERIFY(writeFile(lockPath, content));
     QFile lockFile(lockPath);
