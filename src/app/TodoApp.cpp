@@ -10,17 +10,14 @@
 #include "store/NotesStore.h"
 #include "store/SettingsStore.h"
 #include "store/StorageFolder.h"
+#include "store/StorageLocation.h"
 #include "windows/NoteWindows.h"
 #include "windows/WindowPlacement.h"
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QDir>
-#include <QStandardPaths>
 
 namespace {
-
-const QString StorageFolderName = QStringLiteral("Quillet待办");
 
 // The main, settings and effects test windows are not part of this version yet.
 std::function<void()> notAvailable(const char *window)
@@ -76,10 +73,7 @@ TodoApp::~TodoApp()
 
 QString TodoApp::defaultStoragePath()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (base.isEmpty())
-        base = QDir::homePath();
-    return base + QLatin1Char('/') + StorageFolderName;
+    return StorageLocation::defaultStorageFolder();
 }
 
 void TodoApp::start()

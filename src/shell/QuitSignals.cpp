@@ -11,6 +11,9 @@
 
 namespace {
 
+// A logout (SIGTERM), Ctrl+C in a terminal (SIGINT) and a closed terminal (SIGHUP).
+constexpr int QuitSignalNumbers[] = {SIGTERM, SIGINT, SIGHUP};
+
 int signalPipe[2] = {-1, -1};
 
 void writeToPipe(int signalNumber)
@@ -36,8 +39,8 @@ QuitSignals::QuitSignals(QObject *parent)
     action.sa_handler = writeToPipe;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signalNumber : QuitSignalNumbers)
+        sigaction(signalNumber, &action, nullptr);
 }
 
 QuitSignals::~QuitSignals()
@@ -46,8 +49,8 @@ QuitSignals::~QuitSignals()
         return;
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signalNumber : QuitSignalNumbers)
+        sigaction(signalNumber, &action, nullptr);
     delete m_notifier;
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);

@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM (a logout) and SIGINT into an orderly application quit, so the final store
+// Turns SIGTERM (a logout), SIGINT and SIGHUP into an orderly application quit, so the final store
 // writes run. The signal handler only writes to a pipe; the quit happens on the event loop.
 class QuitSignals final : public QObject
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -8,13 +9,30 @@
 
 class QLocalServer;
 class QLocalSocket;
+class StoreLock;
 
 // One running instance per user: later launches hand their arguments to it over a local socket.
 namespace SingleInstance {
 
-// "quillet-todo-single-instance-" + $USER ("default" when unset).
+// "quillet-todo-single-instance-" + this user's name in the user database ("default" when it
+// has none), whatever USER says.
 QString serverName();
-// Where the socket lives: the user's runtime folder when there is one, else Qt's default.
+
+// A folder that may hold the instance socket.
+struct SocketFolder
+{
+    QString path;
+    // Made, with mode 0700, when missing.
+    bool create = false;
+};
+// Where the socket may live, in order: the runtime folder ($XDG_RUNTIME_DIR), a private folder
+// "quillet-todo-<uid>" in the temporary folder, a private folder in the user's cache folder.
+QList<SocketFolder> socketFolders();
+// `name` in the first of `folders` that only this user can enter (a real folder owned by this
+// user, mode 0700) and whose full path fits a local socket address. Each refused folder that
+// exists is logged. Empty when none qualifies.
+QString socketPathIn(const QList<SocketFolder> &folders, const QString &name);
+// This user's instance socket: serverName() in the first of socketFolders() that qualifies.
 QString serverAddress();
 
 // The instance message: every argument, as a compact JSON array.
@@ -29,6 +47,17 @@ bool peerIsSameUser(qintptr socketDescriptor);
 // Forwards `arguments` to a running instance. False when none of this user answered.
 bool forwardToRunningInstance(const QString &address, const QStringList &arguments);
 
+// What a launch becomes.
+enum class Role {
+    Forwarded, // an instance took its arguments
+    Instance, // it runs as the instance (owning the store when `lock` could be taken at all)
+    Unreachable, // another process owns the store but took no arguments
+};
+// Forwards `arguments` to an instance at `address`; failing that, takes `lock` and becomes the
+// instance. While another process holds the lock, keeps trying `address`, the address that
+// owner recorded, and the lock, until `handOverMs` passes.
+Role claim(StoreLock &lock, const QString &address, const QStringList &arguments, int handOverMs);
+
 // The running instance's end: listens and announces each forwarded launch.
 class Server final : public QObject
 {
@@ -38,7 +67,8 @@ public:
     explicit Server(QStringList ownArguments, QObject *parent = nullptr);
     ~Server() override;
 
-    // Removes a stale socket and listens; logs a warning and returns false on failure.
+    // Removes a stale socket and listens; logs a warning (with the address and the system's
+    // error) and returns false on failure.
     bool listen(const QString &address);
 
 Q_SIGNALS:
@@ -51,6 +81,7 @@ private:
 
     QLocalServer *m_server;
     QStringList m_ownArguments;
+    QString m_address;
 };
 
 } // namespace SingleInstance

@@ -10,6 +10,9 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <unistd.h>
+
 JsonFile::JsonFile(QString path, Shape shape)
     : m_path(std::move(path))
     , m_shape(shape)
@@ -62,13 +65,15 @@ void JsonFile::keepAside(const QString &reason)
         target = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
 
     // A rename needs neither read access nor free space, so it works for any bad file.
-    if (QFile::rename(m_path, target)) {
+    QFile file(m_path);
+    if (file.rename(target)) {
         m_keptAsidePath = target;
         qWarning().noquote() << "Store file" << m_path << reason << "- kept aside as" << target;
     } else {
         m_writeBlocked = true;
         qWarning().noquote() << "Store file" << m_path << reason
-                             << "- could not keep it aside; it will not be overwritten";
+                             << QStringLiteral("- could not keep it aside as %1: %2; it will not be overwritten")
+                                    .arg(target, file.errorString());
     }
 }
 
@@ -85,17 +90,27 @@ bool writeFileAtomically(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << "Failed to write" << path << ":" << file.errorString();
+    // WORKAROUND: a buffered QSaveFile (Qt 6.4) loses the error of its final flush on a full
+    // disk and commits the empty temporary file; unbuffered, every write reports its own error.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        qWarning().noquote() << "Failed to write" << path << "- cannot create a temporary file:" << file.errorString();
         return false;
     }
     if (file.write(data) != data.size()) {
-        qWarning().noquote() << "Failed to write" << path << ":" << file.errorString();
+        qWarning().noquote() << "Failed to write" << path
+                             << "- writing the temporary file failed:" << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    // The data must be on disk before the rename makes it the file's content.
+    if (::fsync(file.handle()) != 0) {
+        qWarning().noquote() << "Failed to write" << path
+                             << "- syncing the temporary file failed:" << qt_error_string(errno);
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        qWarning().noquote() << "Failed to write" << path << ":" << file.errorString();
+        qWarning().noquote() << "Failed to write" << path << "- replacing the file failed:" << file.errorString();
         return false;
     }
     return true;

@@ -36,5 +36,7 @@ private:
     bool m_writeBlocked = false;
 };
 
-// Writes `data` to `path` through a temporary file and a rename. Logs failures.
+// Writes `data` to `path` through a temporary file, synced to disk, and a rename. When any step
+// fails the previous file stays as it was; the failure is logged with the path and the
+// system's error text, and false returned.
 bool writeFileAtomically(const QString &path, const QByteArray &data);

@@ -203,6 +203,7 @@ void LaunchTest::laterLaunchIsRouted_data()
 
     QTest::newRow("no arguments") << QStringList() << QStringList {NormalRouteLine, MainWindowLine}
                                   << QStringList {NewestId};
+    // The launch points it out as an unknown option.
     QTest::newRow("--LIST is no flag") << QStringList {QStringLiteral("--LIST")}
                                        << QStringList {NormalRouteLine, MainWindowLine} << QStringList {NewestId};
     QTest::newRow("--show-all") << QStringList {QStringLiteral("--show-all")}
@@ -242,7 +243,11 @@ void LaunchTest::laterLaunchIsRouted()
     QVERIFY(second.start(arguments));
     QVERIFY2(second.waitForExit(), "the second launch kept running instead of handing over");
     QVERIFY2(second.exitedCleanly(), qPrintable(second.describe()));
-    QCOMPARE(second.problemLines(), QStringList());
+    QStringList expectedProblems;
+    if (arguments.contains(QStringLiteral("--LIST")))
+        expectedProblems << QStringLiteral("quillet-todo: unknown option --LIST (usage: quillet-todo [--autostart | "
+                                           "--show-all | --list | --effects | --settings] [--help] [--version])");
+    QCOMPARE(second.problemLines(), expectedProblems);
     QCOMPARE(secondHome.entries(), QStringList());
 
     const QStringList expectedLines = QStringList {routingLine(QStringList {appPath()} + arguments)} + routeLines;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +17,9 @@ using namespace ProcessTest;
 
 namespace {
 
-// Lets a routing line carrying the instance's own arguments be told apart from any other.
-const QString InstanceMarker = QStringLiteral("--instance-marker");
+// Lets a routing line carrying the instance's own arguments be told apart from any other. Not
+// an option, which the app would point out as unknown.
+const QString InstanceMarker = QStringLiteral("instance-marker");
 const QString RefusedLine = QStringLiteral("Refused a single instance connection from another user");
 constexpr uid_t OtherUid = 65534;
 
@@ -83,7 +85,8 @@ private:
     // The instance the forwarding cases share, as a real one serves launch after launch.
     bool startSharedInstance();
     // Launches the real binary as a second instance (own empty home) and waits for it to exit.
-    void launchSecond(const PrivateRuntime &runtime, const QStringList &arguments);
+    void
+    launchSecond(const PrivateRuntime &runtime, const QStringList &arguments, const QStringList &expectedProblems = {});
     // Ends the instance with SIGTERM; checks the launches it routed since the last mark and
     // its warnings.
     void stopInstance(Instance &instance, const QStringList &expectedRoutes, const QStringList &expectedProblems = {});
@@ -112,7 +115,9 @@ bool SingleInstanceTest::startSharedInstance()
     return m_shared->isValid() && m_shared->start();
 }
 
-void SingleInstanceTest::launchSecond(const PrivateRuntime &runtime, const QStringList &arguments)
+void SingleInstanceTest::launchSecond(const PrivateRuntime &runtime,
+                                      const QStringList &arguments,
+                                      const QStringList &expectedProblems)
 {
     // A home of its own: anything the second launch stored would show up here.
     PrivateHome home;
@@ -121,7 +126,7 @@ void SingleInstanceTest::launchSecond(const PrivateRuntime &runtime, const QStri
     QVERIFY(second.start(arguments));
     QVERIFY2(second.waitForExit(), "the second launch kept running instead of handing over");
     QVERIFY2(second.exitedCleanly(), qPrintable(second.describe()));
-    QCOMPARE(second.problemLines(), QStringList());
+    QCOMPARE(second.problemLines(), expectedProblems);
     QCOMPARE(home.entries(), QStringList());
 }
 
@@ -140,22 +145,29 @@ void SingleInstanceTest::stopInstance(Instance &instance,
 void SingleInstanceTest::laterLaunchIsForwarded_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expectedProblems");
 
-    QTest::newRow("list") << QStringList {QStringLiteral("--list")};
-    QTest::newRow("plain relaunch") << QStringList {};
-    QTest::newRow("spaces and CJK") << QStringList {
-        QStringLiteral("--open"), QStringLiteral("购物 清单"), QStringLiteral("--title=周报")};
+    QTest::newRow("list") << QStringList {QStringLiteral("--list")} << QStringList();
+    QTest::newRow("plain relaunch") << QStringList {} << QStringList();
+    QTest::newRow("spaces and CJK") << QStringList {QStringLiteral("购物 清单"), QStringLiteral("周报=本周")}
+                                    << QStringList();
+    // Pointed out, then forwarded all the same: the instance routes it as a plain launch.
+    QTest::newRow("unknown option") << QStringList {QStringLiteral("--open"), QStringLiteral("--list")}
+                                    << QStringList {QStringLiteral(
+                                           "quillet-todo: unknown option --open (usage: quillet-todo [--autostart | "
+                                           "--show-all | --list | --effects | --settings] [--help] [--version])")};
 }
 
 void SingleInstanceTest::laterLaunchIsForwarded()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expectedProblems);
 
     QVERIFY2(startSharedInstance(), qPrintable(m_shared->app.describe()));
     Instance &instance = *m_shared;
     instance.markRoutes();
 
-    launchSecond(instance.runtime, arguments);
+    launchSecond(instance.runtime, arguments, expectedProblems);
     if (QTest::currentTestFailed())
         return;
     const QString routed = routingLine(QStringList {appPath()} + arguments);
@@ -215,10 +227,10 @@ void SingleInstanceTest::rawPeerMessages()
 
     // The instance serves connections in order, so once this launch is routed the peer's
     // message has been dealt with.
-    launchSecond(instance.runtime, {QStringLiteral("--next")});
+    launchSecond(instance.runtime, {QStringLiteral("next")});
     if (QTest::currentTestFailed())
         return;
-    const QString nextRouted = routingLine({appPath(), QStringLiteral("--next")});
+    const QString nextRouted = routingLine({appPath(), QStringLiteral("next")});
     QVERIFY2(instance.waitForRoute(nextRouted), qPrintable(instance.app.describe()));
     // The instance hangs up on a peer that does not.
     QVERIFY(peer.state() == QLocalSocket::UnconnectedState || peer.waitForDisconnected(EventTimeoutMs));
@@ -259,7 +271,8 @@ void SingleInstanceTest::otherUserIsRefused_data()
 {
     QTest::addColumn<bool>("realApp");
 
-    // The app checks the instance's owner and should not even send its arguments.
+    // The app does not even use a runtime folder of another user, so it never meets the
+    // instance there and runs as an instance of its own user.
     QTest::newRow("app launched by another user") << true;
     // A hostile peer sends an argument list anyway; only the instance's own check stops it.
     QTest::newRow("raw peer of another user") << false;
@@ -284,53 +297,54 @@ void SingleInstanceTest::otherUserIsRefused()
     QVERIFY(::chmod(QFile::encodeName(socketPath).constData(), 0777) == 0);
     QVERIFY(::chown(QFile::encodeName(peerHome.path()).constData(), OtherUid, OtherUid) == 0);
 
-    AppProcess peer(appEnvironment(peerHome.path(), runtimePath),
-                    realApp ? appPath() : QStringLiteral(QUILLET_SOCKET_PEER_PATH));
+    QProcessEnvironment peerEnvironment = appEnvironment(peerHome.path(), runtimePath);
+    // The test's own temporary folder is closed to the other user.
+    peerEnvironment.insert(QStringLiteral("TMPDIR"), peerHome.path());
+    AppProcess peer(peerEnvironment, realApp ? appPath() : QStringLiteral(QUILLET_SOCKET_PEER_PATH));
     peer.setWrapper(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=%1").arg(OtherUid),
                      QStringLiteral("--regid=%1").arg(OtherUid),
                      QStringLiteral("--clear-groups")});
     QVERIFY(peer.start(realApp ? QStringList {QStringLiteral("--list")}
                                : QStringList {socketPath, QStringLiteral(R"(["--list"])")}));
-    QVERIFY2(instance.app.waitForLine(warningLine(RefusedLine)), qPrintable(instance.app.describe()));
 
+    QStringList instanceProblems;
     if (realApp) {
-        // Refused, the launch carries on as an instance of its own; let it finish starting.
         QVERIFY2(peer.waitUntilStarted(), qPrintable(peer.describe()));
         QVERIFY(QFile::exists(peerHome.storageFile(QStringLiteral("notes.json"))));
+        QVERIFY(isSocket(peerHome.path()
+                         + QStringLiteral("/quillet-todo-%1/quillet-todo-single-instance-").arg(OtherUid)
+                         + QString::fromLocal8Bit(::getpwuid(OtherUid)->pw_name)));
         QVERIFY(peer.sendSignal(SIGTERM));
         QVERIFY(peer.waitForExit());
         QVERIFY2(peer.exitedCleanly(), qPrintable(peer.describe()));
-        const QStringList problems = peer.problemLines();
-        QVERIFY2(problems.size() == 3, qPrintable(peer.describe()));
-        // Qt's own complaint about a runtime folder that belongs to someone else.
-        QCOMPARE(problems.at(0),
-                 warningLine(QStringLiteral("QStandardPaths: runtime directory '%1' is not owned by UID %2, but a "
-                                            "directory permissions 0711 owned by UID 0 GID 0")
-                                 .arg(runtimePath)
-                                 .arg(OtherUid)));
         QCOMPARE(
-            problems.at(1),
-            warningLine(
-                QStringLiteral("Single instance socket %1 belongs to another user; not forwarding").arg(socketPath)));
-        // Its own server cannot take over the address of the other user's instance.
-        QVERIFY2(problems.at(2).startsWith(warningLine(QStringLiteral("Failed to create single instance server:"))),
-                 qPrintable(problems.at(2)));
+            peer.problemLines(),
+            (QStringList {
+                // Qt's own complaint about a runtime folder that belongs to someone else.
+                warningLine(QStringLiteral("QStandardPaths: runtime directory '%1' is not owned by UID %2, but "
+                                           "a directory permissions 0711 owned by UID 0 GID 0")
+                                .arg(runtimePath)
+                                .arg(OtherUid)),
+                warningLine(
+                    QStringLiteral("Single instance folder %1 not used: it belongs to user id 0").arg(runtimePath))}));
     } else {
+        QVERIFY2(instance.app.waitForLine(warningLine(RefusedLine)), qPrintable(instance.app.describe()));
         QVERIFY(peer.waitForExit());
         QVERIFY2(peer.exitedCleanly(), qPrintable(peer.describe()));
         QCOMPARE(peer.stderrLines(), QStringList());
+        instanceProblems << warningLine(RefusedLine);
     }
 
-    // The instance still serves its own user (with the runtime folder private again, as Qt
-    // warns about any other mode).
+    // The instance still serves its own user (with the runtime folder private again, which
+    // the app requires).
     QVERIFY(::chmod(QFile::encodeName(runtimePath).constData(), 0700) == 0);
-    launchSecond(instance.runtime, {QStringLiteral("--after")});
+    launchSecond(instance.runtime, {QStringLiteral("after")});
     if (QTest::currentTestFailed())
         return;
-    const QString routed = routingLine({appPath(), QStringLiteral("--after")});
+    const QString routed = routingLine({appPath(), QStringLiteral("after")});
     QVERIFY2(instance.waitForRoute(routed), qPrintable(instance.app.describe()));
-    stopInstance(instance, {routed}, {warningLine(RefusedLine)});
+    stopInstance(instance, {routed}, instanceProblems);
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

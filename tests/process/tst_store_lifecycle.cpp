@@ -95,6 +95,8 @@ void StoreLifecycleTest::firstStartAndQuit_data()
 
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT") << int(SIGINT);
+    // A closed terminal.
+    QTest::newRow("SIGHUP") << int(SIGHUP);
 }
 
 void StoreLifecycleTest::firstStartAndQuit()

@@ -16,16 +16,33 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace ProcessTest {
 
 // Long enough for a start-up under the sanitizers on a busy machine.
 constexpr int EventTimeoutMs = 30000;
-// The user name every app process sees, so the socket name is known in advance.
+// USER as every app process sees it; the instance socket is named after the account instead.
 inline const QString UserName = QStringLiteral("quillet-tester");
+
+// The instance socket's name: this account's name in the user database.
+inline QString socketName()
+{
+    const passwd *entry = ::getpwuid(::geteuid());
+    return QStringLiteral("quillet-todo-single-instance-") + QString::fromLocal8Bit(entry->pw_name);
+}
+
+// TMPDIR of every app process this test starts: the private socket folder the app makes
+// there when it has no runtime folder is then the test's own.
+inline QString privateTempFolder()
+{
+    static const QTemporaryDir dir;
+    return dir.path();
+}
 
 inline QString appPath()
 {
@@ -81,7 +98,7 @@ class PrivateRuntime
 public:
     bool isValid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.path(); }
-    QString socketPath() const { return path() + QStringLiteral("/quillet-todo-single-instance-") + UserName; }
+    QString socketPath() const { return path() + QLatin1Char('/') + socketName(); }
 
 private:
     QTemporaryDir m_dir;
@@ -97,6 +114,7 @@ inline QProcessEnvironment appEnvironment(const QString &home, const QString &ru
     environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     environment.insert(QStringLiteral("USER"), UserName);
+    environment.insert(QStringLiteral("TMPDIR"), privateTempFolder());
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type}: %{message}"));
     if (environment.value(QStringLiteral("DISPLAY")).isEmpty())
@@ -194,6 +212,7 @@ public:
     // True for a clean exit with code 0.
     bool exitedCleanly() const { return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0; }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    int exitCode() const { return m_process.exitCode(); }
 
     // Every complete line the process wrote to stderr so far.
     QStringList stderrLines() const
@@ -239,6 +258,12 @@ public:
             m_stdout += m_process.readAllStandardOutput();
         }
         return true;
+    }
+    // Everything the process wrote to stdout so far.
+    QByteArray standardOutput()
+    {
+        m_stdout += m_process.readAllStandardOutput();
+        return m_stdout;
     }
     // True once the process catches `signalNumber`, read from /proc (Linux).
     bool catchesSignal(int signalNumber) const
