@@ -6,6 +6,12 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+const QString DateFormat = u"yyyy-MM-dd"_s;
+
+} // namespace
+
 namespace CalendarNoteSync {
 
 Outcome syncOnDate(CalendarSyncService &service, const QJsonObject &note, const QString &dateText, const QDateTime &now)
@@ -16,8 +22,9 @@ Outcome syncOnDate(CalendarSyncService &service, const QJsonObject &note, const 
         return outcome;
     }
     const QString trimmedDate = dateText.trimmed();
-    const QDate date = trimmedDate.isEmpty() ? QDate() : QDate::fromString(trimmedDate, Qt::ISODate);
-    if (!trimmedDate.isEmpty() && !date.isValid()) {
+    // Qt's ISO reading also takes "2025/06/09" and a time part; the dialog sends exactly this form.
+    const QDate date = QDate::fromString(trimmedDate, DateFormat);
+    if (!trimmedDate.isEmpty() && (!date.isValid() || date.toString(DateFormat) != trimmedDate)) {
         outcome.message = u"请选择有效的同步日期"_s;
         return outcome;
     }
@@ -29,7 +36,7 @@ Outcome syncOnDate(CalendarSyncService &service, const QJsonObject &note, const 
     outcome.message = result.message.isEmpty() ? u"系统日历服务不可用"_s : result.message;
     outcome.usageProperties = {
         {u"changedTodos"_s, result.todosChanged},
-        {u"selectedDate"_s, date.isValid() ? date.toString(u"yyyy-MM-dd"_s) : QString()},
+        {u"selectedDate"_s, trimmedDate},
         {u"errorCount"_s, result.errors.size()},
         {u"todoCount"_s, note.value("todos"_L1).toArray().size()},
     };

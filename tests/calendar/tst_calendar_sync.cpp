@@ -57,7 +57,7 @@ QString keyOf(const QJsonArray &todos, qsizetype index, const QString &key)
 
 void ignoreTodoFailure(const QString &todoId)
 {
-    QTest::ignoreMessage(QtWarningMsg, u"Calendar sync failed for todo %1 %2"_s.arg(NoteId, todoId));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(u"Calendar sync failed for todo %1 %2"_s.arg(NoteId, todoId)));
 }
 
 void ignoreCallFailures(const QString &kind, const QString &method, int count)
@@ -237,7 +237,7 @@ void TestCalendarSync::changedTodos()
             const QJsonObject synced = syncedValue.toObject();
             if (synced.value("id"_L1) != editedTodo.value("id"_L1))
                 continue;
-            for (const QString key : {u"calendarScheduleId"_s, u"calendarSyncHash"_s, u"calendarSyncedAt"_s}) {
+            for (const QString &key : {u"calendarScheduleId"_s, u"calendarSyncHash"_s, u"calendarSyncedAt"_s}) {
                 if (synced.contains(key))
                     editedTodo.insert(key, synced.value(key));
             }
@@ -415,7 +415,7 @@ void TestCalendarSync::hangingServer()
     // The first call times out; every later one is given up without being sent.
     ignoreCallFailures(u"bool"_s, Update, syncedBefore ? 3 : 0);
     ignoreCallFailures(u"string"_s, Create, 3);
-    for (const QString id : {u"1"_s, u"2"_s, u"3"_s})
+    for (const QString &id : {u"1"_s, u"2"_s, u"3"_s})
         ignoreTodoFailure(id);
     QElapsedTimer elapsed;
     elapsed.start();
