@@ -48,6 +48,14 @@ QString lineStartingWith(const QString &text, const QString &prefix)
     return {};
 }
 
+// The note text's todo lines, after "待办列表：".
+QStringList todoLinesOf(const QJsonObject &note)
+{
+    const QStringList lines = SummaryTexts::buildNoteSummaryText(note, templates()).split(u'\n');
+    const qsizetype heading = lines.indexOf(u"待办列表："_s);
+    return heading < 0 ? QStringList() : lines.mid(heading + 1);
+}
+
 } // namespace
 
 class TestSummaryTexts : public QObject
@@ -110,7 +118,8 @@ void TestSummaryTexts::progressText()
     QFETCH(QJsonObject, note);
     QFETCH(QString, expected);
 
-    QCOMPARE(SummaryTexts::todoProgressText(note), expected);
+    QCOMPARE(lineStartingWith(SummaryTexts::buildNoteSummaryText(note, templates()), u"完成进度："_s),
+             u"完成进度："_s + expected);
 }
 
 void TestSummaryTexts::summaryTime_data()
@@ -135,7 +144,15 @@ void TestSummaryTexts::summaryTime()
     QFETCH(QJsonValue, value);
     QFETCH(QString, expected);
 
-    QCOMPARE(SummaryTexts::formatSummaryTime(value), expected);
+    // Both times of the note text are written the same way.
+    QJsonObject note {{u"title"_s, u"笔记"_s}};
+    if (!value.isUndefined()) {
+        note.insert(u"createdDate"_s, value);
+        note.insert(u"updatedDate"_s, value);
+    }
+    const QString text = SummaryTexts::buildNoteSummaryText(note, templates());
+    QCOMPARE(lineStartingWith(text, u"创建时间："_s), u"创建时间："_s + expected);
+    QCOMPARE(lineStartingWith(text, u"更新时间："_s), u"更新时间："_s + expected);
 }
 
 void TestSummaryTexts::todoLines_data()
@@ -186,7 +203,7 @@ void TestSummaryTexts::todoLines()
     QJsonObject note {{u"title"_s, u"笔记"_s}};
     if (!todos.isUndefined())
         note.insert(u"todos"_s, todos);
-    QCOMPARE(SummaryTexts::todoSummaryLines(note), expected);
+    QCOMPARE(todoLinesOf(note), expected);
 }
 
 void TestSummaryTexts::noteText()
