@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -65,15 +64,13 @@ struct Window
     bool geometryReadable = true;
 };
 
-// A folder that is the whole search path of the test: the few tools the scripts use, a fake
-// gtk-launch and, when asked for, a fake xdotool.
+// A fake gtk-launch and, when asked for, a fake xdotool, in a folder that is the first of the
+// test's two-folder search path.
 class FakeTools final
 {
 public:
     explicit FakeTools(bool withXdotool)
     {
-        for (const QString &tool : {u"sed"_s, u"sleep"_s, u"cat"_s})
-            QFile::link(QStandardPaths::findExecutable(tool), file(tool));
         write(u"gtk-launch"_s, FakeGtkLaunch, true);
         if (withXdotool)
             write(u"xdotool"_s, FakeXdotool, true);
@@ -205,6 +202,8 @@ void TestAssistantHandOff::initTestCase()
 {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "needs a session bus (scripts/test-session.sh)");
     m_path = qgetenv("PATH");
+    // Sanitizer runs preload their runtime; the scripts' tools are no programs of ours.
+    qunsetenv("LD_PRELOAD");
 }
 
 void TestAssistantHandOff::init()
@@ -221,7 +220,7 @@ void TestAssistantHandOff::cleanup()
 
 void TestAssistantHandOff::usePath(const FakeTools &tools)
 {
-    qputenv("PATH", QFile::encodeName(tools.path()));
+    qputenv("PATH", QFile::encodeName(tools.path() + u':' + QStringLiteral(SCRIPT_TOOLS_DIR)));
     qputenv("FAKE_TOOLS_DIR", QFile::encodeName(tools.path()));
 }
 

@@ -30,6 +30,8 @@ void TestAssistantPaste::initTestCase()
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "needs a session bus (scripts/test-session.sh)");
     QVERIFY2(!QStandardPaths::findExecutable(u"xdotool"_s).isEmpty(), "needs xdotool");
     QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+    // Sanitizer runs preload their runtime; the scripts' tools are no programs of ours.
+    qunsetenv("LD_PRELOAD");
 }
 
 void TestAssistantPaste::init()
