@@ -3,7 +3,6 @@
 
 #include <QClipboard>
 #include <QDBusConnection>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
