@@ -1,6 +1,6 @@
 #include "CalendarNoteSync.h"
 
-#include "store/NoteRecords.h"
+#include "records/NoteRecords.h"
 
 #include <QJsonArray>
 

@@ -2,7 +2,7 @@
 
 #include "CalendarEncoding.h"
 #include "CalendarNames.h"
-#include "store/NoteRecords.h"
+#include "records/NoteRecords.h"
 
 #include <QDBusError>
 #include <QDBusMessage>

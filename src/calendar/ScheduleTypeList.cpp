@@ -1,6 +1,6 @@
 #include "ScheduleTypeList.h"
 
-#include "store/NoteRecords.h"
+#include "records/NoteRecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,0 +1,239 @@
+#include "SummaryTexts.h"
+
+#include "records/NoteRecords.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace SummaryTexts {
+
+namespace {
+
+const QString TimePattern = u"yyyy-MM-dd HH:mm:ss"_s;
+const QString DatePattern = u"yyyy-MM-dd"_s;
+constexpr QStringView TodoIndent = u"   ";
+
+// Texts are built by appending to one string; every line after the first starts with a line feed.
+void appendLine(QString &text, QStringView line)
+{
+    text += u'\n';
+    text += line;
+}
+
+QString noteTitle(const QJsonObject &note)
+{
+    const QJsonValue title = note.value(QLatin1String("title"));
+    return title.isString() ? title.toString() : u"未命名待办"_s;
+}
+
+QDateTime parseTime(const QString &text)
+{
+    return QDateTime::fromString(text, Qt::ISODate);
+}
+
+QString timeText(const QDateTime &time)
+{
+    return time.isValid() ? time.toString(TimePattern) : u"未知时间"_s;
+}
+
+// The stored dates of a note, each read once: parsing a local date-time asks the system for
+// its zone, which dominates the cost of large texts.
+struct NoteTimes
+{
+    QDateTime created;
+    QDateTime updated;
+    // The time the note counts for when notes are chosen by date: its last change, else its
+    // creation. Invalid when that text is no date-time.
+    QDateTime chosenBy;
+};
+
+NoteTimes noteTimes(const QJsonObject &note)
+{
+    NoteTimes times;
+    times.created = parseTime(NoteRecords::fieldText(note.value(QLatin1String("createdDate"))));
+    const QString updatedText = NoteRecords::fieldText(note.value(QLatin1String("updatedDate")));
+    times.updated = parseTime(updatedText);
+    times.chosenBy = updatedText.isEmpty() ? times.created : times.updated;
+    return times;
+}
+
+// The numbered lines of a note's non-blank todos, each starting with a line feed and `indent`,
+// and the counts behind its progress text.
+struct TodoSummary
+{
+    QString lines;
+    int counted = 0;
+    int completed = 0;
+
+    QString progressText() const { return QString::number(completed) + u'/' + QString::number(counted); }
+};
+
+TodoSummary summarizeTodos(const QJsonObject &note, QStringView indent)
+{
+    TodoSummary summary;
+    const QJsonArray todos = note.value(QLatin1String("todos")).toArray();
+    for (const QJsonValue &value : todos) {
+        const QJsonObject todo = value.toObject();
+        const QString text = NoteRecords::fieldText(todo.value(QLatin1String("text"))).trimmed();
+        if (text.isEmpty())
+            continue;
+        const bool completed = todo.value(QLatin1String("completed")).toBool();
+        ++summary.counted;
+        if (completed)
+            ++summary.completed;
+
+        summary.lines += u'\n';
+        summary.lines += indent;
+        summary.lines += QString::number(summary.counted);
+        summary.lines += completed ? u". [已完成"_s : u". [未完成"_s;
+        const QJsonValue priority = todo.value(QLatin1String("priority"));
+        if (!priority.isUndefined()) {
+            const QString priorityText = NoteRecords::fieldText(priority);
+            if (priorityText != QLatin1String("gray") && priorityText != QLatin1String("none")) {
+                summary.lines += u"，优先级:"_s;
+                summary.lines += priorityText;
+            }
+        }
+        summary.lines += u"] "_s;
+        summary.lines += text;
+    }
+    if (summary.counted == 0) {
+        summary.lines += u'\n';
+        summary.lines += indent;
+        summary.lines += u"- 暂无已填写的待办事项"_s;
+    }
+    return summary;
+}
+
+QDateTime localMidnight(QDate date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+QDate mondayOf(QDate date)
+{
+    return date.addDays(1 - date.dayOfWeek());
+}
+
+// The notes chosen by `times` not earlier than `start`, or `emptyText` when there are none
+// (appendNotesUpdatedSince).
+void appendNotesUpdatedSince(QString &text,
+                             const QJsonArray &notes,
+                             const std::vector<NoteTimes> &times,
+                             const QDateTime &start,
+                             const QString &emptyText)
+{
+    int chosen = 0;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const NoteTimes &noteTime = times[std::size_t(i)];
+        if (!noteTime.chosenBy.isValid() || noteTime.chosenBy < start)
+            continue;
+        const QJsonObject note = notes.at(i).toObject();
+        const TodoSummary todos = summarizeTodos(note, TodoIndent);
+        appendLine(text,
+                   u"%1. %2（更新：%3，完成：%4）"_s.arg(
+                       QString::number(++chosen), noteTitle(note), timeText(noteTime.updated), todos.progressText()));
+        text += todos.lines;
+    }
+    if (chosen == 0)
+        appendLine(text, emptyText);
+}
+
+} // namespace
+
+QString buildNoteSummaryText(const QJsonObject &note, const SummaryTemplates::Texts &templates)
+{
+    const NoteTimes times = noteTimes(note);
+    const TodoSummary todos = summarizeTodos(note, {});
+    QString text = templates.note;
+    appendLine(text, {});
+    appendLine(text, u"待办窗口标题：%1"_s.arg(noteTitle(note)));
+    appendLine(text, u"创建时间：%1"_s.arg(timeText(times.created)));
+    appendLine(text, u"更新时间：%1"_s.arg(timeText(times.updated)));
+    appendLine(text, u"完成进度：%1"_s.arg(todos.progressText()));
+    appendLine(text, {});
+    appendLine(text, u"待办列表："_s);
+    text += todos.lines;
+    return text;
+}
+
+QString buildRangeSummaryText(const QJsonArray &notes,
+                              const QString &scope,
+                              const SummaryTemplates::Texts &templates,
+                              const QDateTime &now)
+{
+    const bool month = scope == SummaryTemplates::MonthScope;
+    const QString label = month ? u"本月"_s : u"本周"_s;
+    const QDateTime localNow = now.toLocalTime();
+    const QDate today = localNow.date();
+    const QDate firstDay = month ? QDate(today.year(), today.month(), 1) : mondayOf(today);
+    const QDate endDay = month ? firstDay.addMonths(1) : firstDay.addDays(7);
+    const QDateTime start = localMidnight(firstDay);
+    const QDateTime end = localMidnight(endDay);
+
+    QString text = month ? templates.month : templates.week;
+    appendLine(text, {});
+    appendLine(text,
+               u"统计范围：%1（%2 至 %3，%4）"_s.arg(label,
+                                                     firstDay.toString(DatePattern),
+                                                     endDay.addDays(-1).toString(DatePattern),
+                                                     month ? u"当月1日至当月最后一日"_s : u"周一到周日"_s));
+    appendLine(text, u"当前时间：%1"_s.arg(localNow.toString(TimePattern)));
+    appendLine(text, {});
+    appendLine(text, u"分析要求："_s);
+    appendLine(text, u"- 总结%1做了什么，以及还有哪些没做完。"_s.arg(label));
+    appendLine(text, u"- 如果同一件事连续几天出现，或标题/内容明显相近，请合并为同一事项分析，不要按日期重复罗列。"_s);
+    appendLine(text, u"- 只基于下面的数据分析，不要编造未出现的信息。"_s);
+    appendLine(text, {});
+    appendLine(text, u"待办窗口数据："_s);
+
+    int chosen = 0;
+    for (const QJsonValue &value : notes) {
+        const QJsonObject note = value.toObject();
+        const NoteTimes times = noteTimes(note);
+        if (!times.chosenBy.isValid() || times.chosenBy < start || times.chosenBy >= end)
+            continue;
+        const TodoSummary todos = summarizeTodos(note, TodoIndent);
+        appendLine(text,
+                   u"%1. %2（创建：%3，更新：%4，完成：%5）"_s.arg(QString::number(++chosen),
+                                                                   noteTitle(note),
+                                                                   timeText(times.created),
+                                                                   timeText(times.updated),
+                                                                   todos.progressText()));
+        text += todos.lines;
+    }
+    if (chosen == 0)
+        appendLine(text, u"%1暂无待办数据。"_s.arg(label));
+    return text;
+}
+
+QString
+buildAllNotesSummaryText(const QJsonArray &notes, const SummaryTemplates::Texts &templates, const QDateTime &now)
+{
+    const QDateTime localNow = now.toLocalTime();
+    const QDate today = localNow.date();
+    std::vector<NoteTimes> times;
+    times.reserve(std::size_t(notes.size()));
+    for (const QJsonValue &note : notes)
+        times.push_back(noteTimes(note.toObject()));
+
+    QString text = templates.week;
+    appendLine(text, {});
+    appendLine(text, u"当前时间：%1"_s.arg(localNow.toString(TimePattern)));
+    appendLine(text, {});
+    appendLine(text, u"【本周待办】"_s);
+    appendNotesUpdatedSince(text, notes, times, localMidnight(mondayOf(today)), u"本周暂无待办数据。"_s);
+    appendLine(text, {});
+    appendLine(text, templates.month);
+    appendLine(text, {});
+    appendLine(text, u"【本月待办】"_s);
+    appendNotesUpdatedSince(
+        text, notes, times, localMidnight(QDate(today.year(), today.month(), 1)), u"本月暂无待办数据。"_s);
+    return text;
+}
+
+} // namespace SummaryTexts
