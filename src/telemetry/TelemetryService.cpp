@@ -1,7 +1,5 @@
 #include "TelemetryService.h"
 
-#include "store/JsonFile.h"
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -28,28 +26,6 @@ QString newUuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// Both files hold feedback texts and contacts or the device id: only the user may read them.
-// The temporary file of an atomic write takes the mode of the file it replaces, so the file is
-// made private before it is first written.
-bool writePrivateFile(const QString &path, const QByteArray &data)
-{
-    constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QFile file(path);
-    if (file.exists()) {
-        if ((file.permissions() & ~(OwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
-            && !file.setPermissions(OwnerOnly)) {
-            qWarning().noquote() << "Failed to make" << path << "private:" << file.errorString();
-            return false;
-        }
-    } else if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly)) {
-        file.close();
-    } else {
-        qWarning().noquote() << "Failed to create" << path << ":" << file.errorString();
-        return false;
-    }
-    return writeFileAtomically(path, data);
-}
-
 } // namespace
 
 TelemetryService::TelemetryService(const QString &storageDir, QObject *parent)
@@ -61,16 +37,12 @@ TelemetryService::TelemetryService(const QString &storageDir, const TelemetryOpt
     , m_options(options)
     , m_storageDir(storageDir)
     , m_sessionId(newUuid())
+    , m_queue(QDir(storageDir).filePath(QueueFileName))
     , m_network(new QNetworkAccessManager(this))
 {
     QDir().mkpath(m_storageDir);
     loadDeviceId();
     setEndpoint(m_options.defaultEndpoint);
-}
-
-QString TelemetryService::queueFilePath() const
-{
-    return QDir(m_storageDir).filePath(QueueFileName);
 }
 
 QString TelemetryService::stateFilePath() const
@@ -131,31 +103,13 @@ QJsonObject TelemetryService::eventRecord(const UsageEvent &event) const
     };
 }
 
-QJsonArray TelemetryService::readQueue() const
-{
-    QFile file(queueFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).array();
-}
-
-bool TelemetryService::writeQueue(const QJsonArray &queue) const
-{
-    return writePrivateFile(queueFilePath(), QJsonDocument(queue).toJson(QJsonDocument::Compact));
-}
-
 void TelemetryService::track(const UsageEvent &event)
 {
     if (!m_enabled || event.name.isEmpty())
         return;
-    QJsonArray queue = readQueue();
-    queue.append(eventRecord(event));
-    const qsizetype pushedOut = qMax<qsizetype>(0, queue.size() - MaxQueuedEvents);
-    for (qsizetype i = 0; i < pushedOut; ++i)
-        queue.removeFirst();
+    const qsizetype pushedOut = m_queue.append(eventRecord(event), MaxQueuedEvents);
     if (m_uploadInFlight)
         m_pushedOutOfBatch += pushedOut;
-    writeQueue(queue);
     QTimer::singleShot(m_options.flushDelay, this, &TelemetryService::flush);
 }
 
@@ -177,21 +131,17 @@ void TelemetryService::uploadBatch()
 {
     if (m_uploadInFlight || m_endpoint.isEmpty())
         return;
-    const QJsonArray queue = readQueue();
-    if (queue.isEmpty())
+    const qsizetype queued = m_queue.records().size();
+    if (queued == 0)
         return;
-    const qsizetype batchSize = qMin(queue.size(), BatchSize);
-    QJsonArray batch;
-    for (qsizetype i = 0; i < batchSize; ++i)
-        batch.append(queue.at(i));
+    const qsizetype batchSize = qMin(queued, BatchSize);
 
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(static_cast<int>(m_options.transferTimeout.count()));
     m_uploadInFlight = true;
     m_pushedOutOfBatch = 0;
-    QNetworkReply *reply = m_network->post(
-        request, QJsonDocument(QJsonObject {{QStringLiteral("events"), batch}}).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply = m_network->post(request, m_queue.batchBody(batchSize));
     connect(reply, &QNetworkReply::finished, this, [this, reply, batchSize] { handleBatchFinished(reply, batchSize); });
 }
 
@@ -206,12 +156,8 @@ void TelemetryService::handleBatchFinished(QNetworkReply *reply, qsizetype batch
     }
 
     // Records of this batch that the queue limit already pushed out are gone from the front.
-    QJsonArray queue = readQueue();
-    const qsizetype sent = qMin(batchSize - qMin(m_pushedOutOfBatch, batchSize), queue.size());
-    for (qsizetype i = 0; i < sent; ++i)
-        queue.removeFirst();
-    writeQueue(queue);
-    if (!queue.isEmpty())
+    m_queue.removeFirst(batchSize - qMin(m_pushedOutOfBatch, batchSize));
+    if (!m_queue.records().isEmpty())
         QTimer::singleShot(m_options.chainDelay, this, &TelemetryService::uploadBatch);
 }
 

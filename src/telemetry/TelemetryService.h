@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TelemetryEndpoint.h"
+#include "TelemetryQueueFile.h"
 #include "UsageEvents.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -40,13 +40,12 @@ public:
     explicit TelemetryService(const QString &storageDir, QObject *parent = nullptr);
     TelemetryService(const QString &storageDir, const TelemetryOptions &options, QObject *parent = nullptr);
 
-    QString storageDir() const { return m_storageDir; }
     QString anonymousDeviceId() const { return m_anonymousDeviceId; }
     QString sessionId() const { return m_sessionId; }
     QUrl endpoint() const { return m_endpoint; }
     bool isEnabled() const { return m_enabled; }
     bool uploadInFlight() const { return m_uploadInFlight; }
-    QString queueFilePath() const;
+    QString queueFilePath() const { return m_queue.path(); }
     QString stateFilePath() const;
 
     void setEnabled(bool enabled);
@@ -74,8 +73,6 @@ Q_SIGNALS:
 
 private:
     QJsonObject eventRecord(const UsageEvent &event) const;
-    QJsonArray readQueue() const;
-    bool writeQueue(const QJsonArray &queue) const;
     void loadDeviceId();
     void uploadBatch();
     void handleBatchFinished(QNetworkReply *reply, qsizetype batchSize);
@@ -84,6 +81,7 @@ private:
     QString m_storageDir;
     QString m_anonymousDeviceId;
     QString m_sessionId;
+    TelemetryQueueFile m_queue;
     QUrl m_endpoint;
     bool m_enabled = true;
     bool m_uploadInFlight = false;

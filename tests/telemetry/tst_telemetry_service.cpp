@@ -63,6 +63,7 @@ private Q_SLOTS:
     void unusableQueueFileReadsEmpty_data();
     void unusableQueueFileReadsEmpty();
     void queueKeepsNewest500();
+    void queueFileChangedElsewhereIsReadAgain();
     void hookSinkQueuesAllowedEventsOnly();
 
     void batchesGoOneAfterAnother();
@@ -412,6 +413,22 @@ void TestTelemetryService::queueKeepsNewest500()
     QCOMPARE(names.last(), u"note_window_layer_changed"_s);
     // The queue file is written compact.
     QVERIFY(!readFile(fixture.queuePath()).contains('\n'));
+}
+
+void TestTelemetryService::queueFileChangedElsewhereIsReadAgain()
+{
+    Fixture fixture;
+    fixture.service->track(allowedEvent(u"first"_s));
+    QCOMPARE(eventNames(fixture.queue()), QStringList {u"first"_s});
+
+    // Rewritten in place, as another writer might.
+    QVERIFY(fixture.seedQueue(seedRecords(2)));
+    fixture.service->track(allowedEvent(u"second"_s));
+    QCOMPARE(eventNames(fixture.queue()), (QStringList {u"seed0"_s, u"seed1"_s, u"second"_s}));
+
+    QVERIFY(QFile::remove(fixture.queuePath()));
+    fixture.service->track(allowedEvent(u"third"_s));
+    QCOMPARE(eventNames(fixture.queue()), QStringList {u"third"_s});
 }
 
 void TestTelemetryService::hookSinkQueuesAllowedEventsOnly()
