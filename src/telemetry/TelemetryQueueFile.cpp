@@ -22,8 +22,7 @@ bool TelemetryQueueFile::Stamp::operator==(const Stamp &other) const
 
 std::optional<TelemetryQueueFile::Stamp> TelemetryQueueFile::currentStamp() const
 {
-    struct stat status
-    { };
+    struct stat status;
     if (::stat(QFile::encodeName(m_path).constData(), &status) != 0)
         return std::nullopt;
     return Stamp {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
