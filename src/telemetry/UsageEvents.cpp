@@ -16,8 +16,34 @@ bool isTelemetryEventAllowed(const QString &eventName, const QString &eventType)
         QStringLiteral("ai_summary_month"),
         QStringLiteral("note_window_layer_changed"),
     };
-    return allowedNames.contains(eventName) || eventType == QStringLiteral("反馈提交")
-        || eventType == QStringLiteral("错误");
+    return allowedNames.contains(eventName) || eventType == UsageEventType::Feedback
+        || eventType == UsageEventType::Error;
+}
+
+UsageEvent appStartEvent(int noteCount, const QString &theme, const QString &wallpaperMode)
+{
+    return {QStringLiteral("app_start"),
+            UsageEventType::AppStart,
+            QStringLiteral("app"),
+            {{QStringLiteral("noteCount"), noteCount},
+             {QStringLiteral("theme"), theme},
+             {QStringLiteral("wallpaperMode"), wallpaperMode}},
+            0.0};
+}
+
+UsageEvent sessionHeartbeatEvent(int visibleNoteWindows, bool mainWindowVisible, double sessionSeconds)
+{
+    return {QStringLiteral("session_heartbeat"),
+            UsageEventType::Heartbeat,
+            QStringLiteral("app"),
+            {{QStringLiteral("visibleNoteWindows"), visibleNoteWindows},
+             {QStringLiteral("mainWindowVisible"), mainWindowVisible}},
+            sessionSeconds};
+}
+
+UsageEvent appExitEvent(double sessionSeconds)
+{
+    return {QStringLiteral("app_exit"), UsageEventType::AppExit, QStringLiteral("app"), {}, sessionSeconds};
 }
 
 void UsageEventHook::report(const UsageEvent &event)

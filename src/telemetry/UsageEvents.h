@@ -10,14 +10,30 @@
 struct UsageEvent
 {
     QString name; // what happened, e.g. "todo_created"
-    QString type; // Chinese category, e.g. "功能点击"
+    QString type; // one of UsageEventType
     QString module; // area of the app, e.g. "todo"
     QJsonObject properties;
     double durationSeconds = 0.0;
 };
 
+// The categories usage events are reported under.
+namespace UsageEventType {
+inline const QString FeatureClick = QStringLiteral("功能点击");
+inline const QString PageVisit = QStringLiteral("页面访问");
+inline const QString AppStart = QStringLiteral("应用启动");
+inline const QString AppExit = QStringLiteral("应用退出");
+inline const QString Heartbeat = QStringLiteral("心跳");
+inline const QString Feedback = QStringLiteral("反馈提交");
+inline const QString Error = QStringLiteral("错误");
+} // namespace UsageEventType
+
 // True for the few events that may reach the telemetry queue.
 bool isTelemetryEventAllowed(const QString &eventName, const QString &eventType);
+
+// The session events, reported at start, every heartbeat and exit.
+UsageEvent appStartEvent(int noteCount, const QString &theme, const QString &wallpaperMode);
+UsageEvent sessionHeartbeatEvent(int visibleNoteWindows, bool mainWindowVisible, double sessionSeconds);
+UsageEvent appExitEvent(double sessionSeconds);
 
 // The one road of usage events: every report is announced, and those allowed are handed to
 // the telemetry queue.

@@ -1,0 +1,111 @@
+#include "TelemetryQueueFile.h"
+
+#include "store/JsonFile.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <sys/stat.h>
+
+TelemetryQueueFile::TelemetryQueueFile(QString path)
+    : m_path(std::move(path))
+{ }
+
+bool TelemetryQueueFile::Stamp::operator==(const Stamp &other) const
+{
+    return device == other.device && inode == other.inode && size == other.size
+        && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+        && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+std::optional<TelemetryQueueFile::Stamp> TelemetryQueueFile::currentStamp() const
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(m_path).constData(), &status) != 0)
+        return std::nullopt;
+    return Stamp {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+const QList<QByteArray> &TelemetryQueueFile::records()
+{
+    const std::optional<Stamp> stamp = currentStamp();
+    if (stamp && stamp == m_stamp)
+        return m_records;
+
+    m_records.clear();
+    QFile file(m_path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QJsonArray queue = QJsonDocument::fromJson(file.readAll()).array();
+        m_records.reserve(queue.size());
+        for (const QJsonValue &record : queue)
+            m_records.append(QJsonDocument(record.toObject()).toJson(QJsonDocument::Compact));
+    }
+    m_stamp = stamp;
+    return m_records;
+}
+
+qsizetype TelemetryQueueFile::append(const QJsonObject &record, qsizetype limit)
+{
+    records();
+    m_records.append(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    const qsizetype dropped = qMax<qsizetype>(0, m_records.size() - limit);
+    m_records.remove(0, dropped);
+    write();
+    return dropped;
+}
+
+void TelemetryQueueFile::removeFirst(qsizetype count)
+{
+    records();
+    m_records.remove(0, qMin(count, m_records.size()));
+    write();
+}
+
+QByteArray TelemetryQueueFile::batchBody(qsizetype count)
+{
+    return "{\"events\":[" + records().mid(0, count).join(',') + "]}";
+}
+
+void TelemetryQueueFile::write()
+{
+    // Compact JSON of an array is its items' compact JSON between brackets, comma-separated.
+    // The buffer is reused: filling fresh memory of this size costs more than the copying.
+    qsizetype size = 2 + m_records.size();
+    for (const QByteArray &record : std::as_const(m_records))
+        size += record.size();
+    m_content.resize(0);
+    m_content.reserve(size);
+    m_content += '[';
+    for (const QByteArray &record : std::as_const(m_records)) {
+        if (m_content.size() > 1)
+            m_content += ',';
+        m_content += record;
+    }
+    m_content += ']';
+    const bool written = writePrivateFile(m_path, m_content);
+    m_stamp = written ? currentStamp() : std::nullopt;
+}
+
+bool writePrivateFile(const QString &path, const QByteArray &data)
+{
+    // The files hold the device id, feedback texts and contacts: only the user may read them.
+    // The temporary file of an atomic write takes the mode of the file it replaces, so the
+    // file is made private before it is first written.
+    constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    if (file.exists()) {
+        if ((file.permissions() & ~(OwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
+            && !file.setPermissions(OwnerOnly)) {
+            qWarning().noquote() << "Failed to make" << path << "private:" << file.errorString();
+            return false;
+        }
+    } else if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly)) {
+        file.close();
+    } else {
+        qWarning().noquote() << "Failed to create" << path << ":" << file.errorString();
+        return false;
+    }
+    return writeFileAtomically(path, data);
+}
