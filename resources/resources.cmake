@@ -2,8 +2,10 @@
 # under the prefix "/" with resources/ as base, so resources/X is served as "qrc:/X".
 set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/NoteWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Toast.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/WallpaperBackdrop.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/DragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml
