@@ -25,7 +25,10 @@ Rectangle {
     readonly property real screenWidth: Math.max(1, screenGeometry.width > 0 ? screenGeometry.width : width)
     readonly property real screenHeight: Math.max(1, screenGeometry.height > 0 ? screenGeometry.height : height)
     readonly property real blurRadius: Math.min(1, Math.max(0, blurAmount)) * 64
-    readonly property bool blurred: blurRadius > 0.5
+    // Qt Quick's software renderer, used on machines without a GPU, draws no shader effects:
+    // there the picture stays sharp and the corners are cut square rather than losing the picture.
+    readonly property bool effectsAvailable: GraphicsInfo.api !== GraphicsInfo.Software
+    readonly property bool blurred: blurRadius > 0.5 && effectsAvailable
     readonly property bool pictureReady: picture.status === Image.Ready
 
     color: fallbackColor
@@ -33,7 +36,7 @@ Rectangle {
     clip: true
 
     // Rounded corners clip the picture too, not only the fill.
-    layer.enabled: radius > 0
+    layer.enabled: radius > 0 && effectsAvailable
     layer.effect: OpacityMask {
         maskSource: cornerMask
     }

@@ -153,11 +153,15 @@ Rectangle {
                                     blurAmount: data.amount, fallbackColor: fallback })
             fuzzyCompare(backdrop.blurRadius, data.radius, 1e-9)
             const image = loaded(backdrop)
-            compare(findChild(backdrop, "picture").visible, !data.blurred)
-            compare(findChild(backdrop, "blur").visible, data.blurred)
+            // Without shader effects the picture is shown sharp instead of not at all.
+            const blurred = data.blurred && backdrop.GraphicsInfo.api !== GraphicsInfo.Software
+            compare(backdrop.effectsAvailable, backdrop.GraphicsInfo.api !== GraphicsInfo.Software)
+            compare(backdrop.blurred, blurred)
+            compare(findChild(backdrop, "picture").visible, !blurred)
+            compare(findChild(backdrop, "blur").visible, blurred)
             const left = image.pixel(196, 150).r * 255
             const right = image.pixel(204, 150).r * 255
-            if (data.blurred) {
+            if (blurred) {
                 verify(left > 20 && right < 235, "edge " + left + " / " + right)
             } else {
                 verify(left < 3 && right > 252, "edge " + left + " / " + right)
@@ -169,8 +173,12 @@ Rectangle {
                                     fallbackColor: fallback })
             tryCompare(backdrop, "pictureReady", true)
             const image = grabImage(scene)
-            pixelNear(image, 1, 1, 0, 0, 0, 2)
-            pixelNear(image, 398, 298, 0, 0, 0, 2)
+            if (backdrop.effectsAvailable) {
+                pixelNear(image, 1, 1, 0, 0, 0, 2)
+                pixelNear(image, 398, 298, 0, 0, 0, 2)
+            } else {
+                pixelNear(image, 1, 1, 0, 200, 0, 2)
+            }
             pixelNear(image, 200, 150, 0, 200, 0, 2)
             pixelNear(image, 200, 1, 0, 200, 0, 2)
         }
