@@ -3,8 +3,10 @@
 set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/NoteWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
+    ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Toast.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/WallpaperBackdrop.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/DragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml

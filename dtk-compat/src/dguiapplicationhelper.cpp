@@ -99,6 +99,12 @@ void DGuiApplicationHelper::updateThemeType()
     const ColorType current = themeType();
     if (current == m_themeType)
         return;
+    // A caller that blocks our signals while it sets the palette type still wants the scenes
+    // to follow the new theme: announce it once the signals flow again.
+    if (signalsBlocked()) {
+        QMetaObject::invokeMethod(this, &DGuiApplicationHelper::updateThemeType, Qt::QueuedConnection);
+        return;
+    }
     m_themeType = current;
     Q_EMIT themeTypeChanged(m_themeType);
 }

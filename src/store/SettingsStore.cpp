@@ -4,30 +4,9 @@
 
 #include <QJsonDocument>
 
-#include <cmath>
-#include <limits>
-#include <optional>
-
 namespace {
 
 const QString StoragePathKey = QStringLiteral("storagePath");
-
-QJsonValue defaultOf(const QString &key)
-{
-    const SettingsTable::Setting *setting = SettingsTable::find(key);
-    return setting ? setting->defaultValue : QJsonValue();
-}
-
-std::optional<double> numberOf(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return value.toDouble();
-    if (!value.isString())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toString().trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
-}
 
 } // namespace
 
@@ -49,43 +28,27 @@ void SettingsStore::load()
 
 QString SettingsStore::text(const QString &key) const
 {
-    const QJsonValue value = m_values.value(key);
-    return value.isString() ? value.toString() : defaultOf(key).toString();
+    return SettingsTable::text(m_values, key);
 }
 
 bool SettingsStore::boolean(const QString &key) const
 {
-    const QJsonValue value = m_values.value(key);
-    return value.isBool() ? value.toBool() : defaultOf(key).toBool();
+    return SettingsTable::boolean(m_values, key);
 }
 
 int SettingsStore::wholeNumber(const QString &key) const
 {
-    const QJsonValue value = m_values.value(key);
-    const int fallback = defaultOf(key).toInt();
-    if (!value.isDouble())
-        return fallback;
-    const double number = value.toDouble();
-    if (std::trunc(number) != number || number < std::numeric_limits<int>::min()
-        || number > std::numeric_limits<int>::max())
-        return fallback;
-    return static_cast<int>(number);
+    return SettingsTable::wholeNumber(m_values, key);
 }
 
 double SettingsStore::unit(const QString &key) const
 {
-    return unitSetting(key, defaultOf(key).toDouble());
+    return SettingsTable::unit(m_values, key);
 }
 
 double SettingsStore::unitSetting(const QString &key, double fallback) const
 {
-    const std::optional<double> number = numberOf(m_values.value(key));
-    if (!number)
-        return fallback;
-    // Not-a-number is not above 0 either.
-    if (!(*number > 0.0))
-        return 0.0;
-    return *number > 1.0 ? 1.0 : *number;
+    return SettingsTable::unitSetting(m_values, key, fallback);
 }
 
 SettingsTable::Effects SettingsStore::set(const QString &key, const QVariant &value)

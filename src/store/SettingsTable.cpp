@@ -1,5 +1,11 @@
 #include "SettingsTable.h"
 
+#include "telemetry/TelemetryEndpoint.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace SettingsTable {
 
 namespace {
@@ -54,11 +60,69 @@ QList<Setting> buildTable()
     };
 }
 
+QJsonValue defaultOf(const QString &key)
+{
+    const Setting *setting = find(key);
+    return setting ? setting->defaultValue : QJsonValue();
+}
+
+std::optional<double> numberOf(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (!value.isString())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
 } // namespace
+
+QString text(const QJsonObject &values, const QString &key)
+{
+    const QJsonValue value = values.value(key);
+    return value.isString() ? value.toString() : defaultOf(key).toString();
+}
+
+bool boolean(const QJsonObject &values, const QString &key)
+{
+    const QJsonValue value = values.value(key);
+    return value.isBool() ? value.toBool() : defaultOf(key).toBool();
+}
+
+int wholeNumber(const QJsonObject &values, const QString &key)
+{
+    const QJsonValue value = values.value(key);
+    const int fallback = defaultOf(key).toInt();
+    if (!value.isDouble())
+        return fallback;
+    const double number = value.toDouble();
+    if (std::trunc(number) != number || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return fallback;
+    return static_cast<int>(number);
+}
+
+double unit(const QJsonObject &values, const QString &key)
+{
+    return unitSetting(values, key, defaultOf(key).toDouble());
+}
+
+double unitSetting(const QJsonObject &values, const QString &key, double fallback)
+{
+    const std::optional<double> number = numberOf(values.value(key));
+    if (!number)
+        return fallback;
+    // Not-a-number is not above 0 either.
+    if (!(*number > 0.0))
+        return 0.0;
+    return *number > 1.0 ? 1.0 : *number;
+}
 
 QString defaultTelemetryEndpoint()
 {
-    return QStringLiteral("http://127.0.0.1:8765/api/telemetry/batch");
+    return TelemetryEndpoint::defaultUrl().toString();
 }
 
 const QList<Setting> &settings()

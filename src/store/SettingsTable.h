@@ -44,6 +44,18 @@ const Setting *find(const QString &key);
 // The default of every key that has one; "storagePath" mirrors `storagePath`.
 QJsonObject defaults(const QString &storagePath);
 
+// Reading rules over a settings object; each falls back to the key's default in the table.
+// The key's text, or its default when the stored value is not a JSON string.
+QString text(const QJsonObject &values, const QString &key);
+// The key's boolean, or its default when the stored value is not a JSON boolean.
+bool boolean(const QJsonObject &values, const QString &key);
+// The key's whole number, or its default when the stored value is not a whole JSON number.
+int wholeNumber(const QJsonObject &values, const QString &key);
+// The key's number clamped to 0..1 (numeric text counts), or its default when it is no number.
+double unit(const QJsonObject &values, const QString &key);
+// The same with an explicit fallback, which is returned unclamped.
+double unitSetting(const QJsonObject &values, const QString &key, double fallback);
+
 // URL the usage-event queue is uploaded to unless settings.json names another.
 QString defaultTelemetryEndpoint();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../launch/BusDouble.h"
+#include "BusDouble.h"
 
 #include <QList>
 #include <QMutex>
