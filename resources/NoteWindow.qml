@@ -110,10 +110,7 @@ Item {
 
             onTitleEdited: text => noteController.title = text
             onDropFocusRequested: focusSink.forceActiveFocus()
-            onSummaryRequested: {
-                if (typeof noteController.summarizeToday === "function")
-                    toast.show(String(noteController.summarizeToday() ?? ""))
-            }
+            onSummaryRequested: toast.show(noteController.summarizeToday())
             onAddRequested: list.requestFocus(noteController.addTodo())
             onLayerRequested: {
                 noteController.cycleWindowLayer()

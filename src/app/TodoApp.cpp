@@ -1,5 +1,6 @@
 #include "TodoApp.h"
 
+#include "calendar/CalendarNoteSync.h"
 #include "editing/TodoOperations.h"
 #include "launch/LaunchDispatcher.h"
 #include "platform/WindowHints.h"
@@ -11,9 +12,11 @@
 #include "store/SettingsStore.h"
 #include "store/StorageFolder.h"
 #include "store/StorageLocation.h"
+#include "summary/Summaries.h"
 #include "windows/NoteWindows.h"
 #include "windows/WindowPlacement.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
 
@@ -38,6 +41,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     , m_notes(new NotesStore(storagePath, this))
     , m_settings(new SettingsStore(storagePath, this))
     , m_events(new EventsStore(storagePath, this))
+    , m_summaries(std::make_unique<Summaries>(*m_notes, *m_settings, *m_usageEvents))
     , m_todoOperations(std::make_unique<TodoOperations>(*m_notes, *m_usageEvents))
     , m_dataTransfer(std::make_unique<DataTransfer>(*m_notes, *m_usageEvents))
     , m_fileChooser(std::make_unique<DialogFileChooser>())
@@ -47,7 +51,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     connect(m_settings, &SettingsStore::settingsChanged, this, &TodoApp::settingsChanged);
     connect(m_events, &EventsStore::eventsChanged, this, &TodoApp::eventsChanged);
 
-    m_noteWindows = new NoteWindows(*m_notes, *m_usageEvents, this, createWindowHints(), this);
+    m_noteWindows = new NoteWindows(*m_notes, *m_summaries, *m_usageEvents, this, createWindowHints(), this);
     connect(m_noteWindows, &NoteWindows::windowsChanged, this, &TodoApp::notesChanged);
 
     m_launch = new LaunchDispatcher({[this] { m_noteWindows->restoreAutostartNotes(); },
@@ -82,6 +86,7 @@ void TodoApp::start()
     m_notes->load();
     m_events->load();
     m_settings->load();
+    m_summaries->migrateLegacySummaryTemplates();
     m_notes->addStarterNoteIfEmpty(WindowPlacement::defaultWindowPosition(20, 20));
 }
 
@@ -294,6 +299,64 @@ void TodoApp::setNoteTodoPriority(const QString &noteId, const QString &todoId, 
 void TodoApp::moveNoteTodoById(const QString &noteId, const QString &todoId, int toDisplayIndex)
 {
     m_todoOperations->moveNoteTodoById(noteId, todoId, toDisplayIndex);
+}
+
+QString TodoApp::summarizeNote(const QString &noteId)
+{
+    return m_summaries->summarizeNote(noteId);
+}
+
+QString TodoApp::summarizeNotesRange(const QString &scope)
+{
+    return m_summaries->summarizeNotesRange(scope);
+}
+
+QString TodoApp::summarizeAllNotes()
+{
+    return m_summaries->summarizeAllNotes();
+}
+
+QString TodoApp::summaryTemplate(const QString &scope) const
+{
+    return m_summaries->summaryTemplate(scope);
+}
+
+QString TodoApp::defaultSummaryTemplate(const QString &scope) const
+{
+    return Summaries::defaultSummaryTemplate(scope);
+}
+
+void TodoApp::setSummaryTemplate(const QString &scope, const QString &summaryTemplate)
+{
+    m_summaries->setSummaryTemplate(scope, summaryTemplate);
+}
+
+void TodoApp::resetSummaryTemplate(const QString &scope)
+{
+    m_summaries->resetSummaryTemplate(scope);
+}
+
+QString TodoApp::syncNoteTodosToSystemCalendar(const QString &noteId)
+{
+    return syncNoteTodosToSystemCalendarOnDate(noteId, QString());
+}
+
+QString TodoApp::syncNoteTodosToSystemCalendarOnDate(const QString &noteId, const QString &date)
+{
+    CalendarSyncService calendar;
+    const CalendarNoteSync::Outcome outcome
+        = CalendarNoteSync::syncOnDate(calendar, m_notes->noteById(noteId), date, QDateTime::currentDateTime());
+    if (!outcome.result)
+        return outcome.message;
+    // The calendar keys are bookkeeping, not an edit: "updatedDate" stays.
+    if (outcome.result->todosChanged)
+        m_notes->patch(noteId, {{QStringLiteral("todos"), outcome.result->todos}}, NotesStore::Stamp::Keep);
+    trackEvent(QStringLiteral("calendar_sync"),
+               QStringLiteral("功能点击"),
+               QStringLiteral("calendar"),
+               outcome.usageProperties,
+               0);
+    return outcome.message;
 }
 
 QString TodoApp::exportData()

@@ -23,6 +23,7 @@ class QQmlEngine;
 class QQuickView;
 class QWindow;
 class SettingsStore;
+class Summaries;
 class TodoOperations;
 
 // The one object the scenes talk to ("app"). It owns the units that do the work and forwards
@@ -117,6 +118,23 @@ public:
     // Moves an open todo within the open todos of the display order.
     Q_INVOKABLE void moveNoteTodoById(const QString &noteId, const QString &todoId, int toDisplayIndex);
 
+    // Hands a summary of one note, of this week or month ("week", "month") or of both to the
+    // desktop's AI assistant; each returns the message to show.
+    Q_INVOKABLE QString summarizeNote(const QString &noteId);
+    Q_INVOKABLE QString summarizeNotesRange(const QString &scope);
+    Q_INVOKABLE QString summarizeAllNotes();
+    // The prompt template of a summary scope ("note", "week", "month"), and its built-in text.
+    Q_INVOKABLE QString summaryTemplate(const QString &scope) const;
+    Q_INVOKABLE QString defaultSummaryTemplate(const QString &scope) const;
+    // Stores a scope's template (the built-in one for a blank text).
+    Q_INVOKABLE void setSummaryTemplate(const QString &scope, const QString &summaryTemplate);
+    Q_INVOKABLE void resetSummaryTemplate(const QString &scope);
+
+    // Puts the note's open todos into the desktop calendar as all-day events on the note's
+    // date, or on `date` (yyyy-MM-dd); returns the message to show.
+    Q_INVOKABLE QString syncNoteTodosToSystemCalendar(const QString &noteId);
+    Q_INVOKABLE QString syncNoteTodosToSystemCalendarOnDate(const QString &noteId, const QString &date);
+
     // Saves every note to a data package the user picks; returns the message to show.
     Q_INVOKABLE QString exportData();
     // Replaces every note with those of a data package the user picks; returns the message to show.
@@ -177,6 +195,7 @@ private:
     EventsStore *m_events;
     NoteWindows *m_noteWindows;
     LaunchDispatcher *m_launch;
+    std::unique_ptr<Summaries> m_summaries;
     std::unique_ptr<TodoOperations> m_todoOperations;
     std::unique_ptr<DataTransfer> m_dataTransfer;
     std::unique_ptr<FileChooser> m_fileChooser;

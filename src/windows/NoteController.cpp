@@ -218,3 +218,28 @@ void NoteController::cycleWindowLayer()
     m_actions.cycleNoteWindowLayer(m_noteId);
     Q_EMIT noteChanged();
 }
+
+QString NoteController::summaryTemplate() const
+{
+    return m_actions.noteSummaryTemplate();
+}
+
+void NoteController::setSummaryTemplate(const QString &text)
+{
+    m_actions.setNoteSummaryTemplate(text);
+    Q_EMIT summaryTemplateChanged();
+}
+
+void NoteController::resetSummaryTemplate()
+{
+    setSummaryTemplate(QString());
+}
+
+QString NoteController::summarizeToday()
+{
+    // The hand-off may wait in a nested event loop, during which this window can be closed and
+    // this controller deleted: nothing of it is touched after the call.
+    NoteWindowActions &actions = m_actions;
+    const QString noteId = m_noteId;
+    return actions.summarizeToday(noteId);
+}

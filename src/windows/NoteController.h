@@ -21,6 +21,7 @@ class NoteController final : public QObject
     Q_PROPERTY(int completedCount READ completedCount NOTIFY noteChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY noteChanged)
     Q_PROPERTY(QString windowLayer READ windowLayer NOTIFY noteChanged)
+    Q_PROPERTY(QString summaryTemplate READ summaryTemplate WRITE setSummaryTemplate NOTIFY summaryTemplateChanged)
 
 public:
     // The controller of note `noteId`, reading and writing through `notes`; `actions` hides the
@@ -42,6 +43,10 @@ public:
     int totalCount() const;
     // "top", "bottom" or "normal".
     QString windowLayer() const;
+    // The note summary template, shared by all notes.
+    QString summaryTemplate() const;
+    // Stores the note summary template; a blank text stores the default.
+    void setSummaryTemplate(const QString &text);
 
     // Tells the scene to read the note again.
     Q_INVOKABLE void refresh();
@@ -67,6 +72,10 @@ public:
     Q_INVOKABLE void hide();
     // Moves the note to its next window layer.
     Q_INVOKABLE void cycleWindowLayer();
+    // Hands the note's summary to the assistant; returns the message to show.
+    Q_INVOKABLE QString summarizeToday();
+    // Puts the built-in note summary template back.
+    Q_INVOKABLE void resetSummaryTemplate();
 
 Q_SIGNALS:
     void noteChanged();

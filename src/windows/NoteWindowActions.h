@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// What a note window's controller may ask of the windows around it.
+// What a note window's controller may ask of the app around it.
 class NoteWindowActions
 {
 public:
@@ -12,4 +12,10 @@ public:
     virtual void hideNote(const QString &noteId) = 0;
     // Moves the note to its next window layer; returns the new layer.
     virtual QString cycleNoteWindowLayer(const QString &noteId) = 0;
+    // Hands the note's summary to the assistant; returns the message to show.
+    virtual QString summarizeToday(const QString &noteId) = 0;
+    // The note summary template, shared by all notes.
+    virtual QString noteSummaryTemplate() const = 0;
+    // Stores the note summary template (the default for a blank text).
+    virtual void setNoteSummaryTemplate(const QString &text) = 0;
 };

@@ -8,6 +8,8 @@
 #include "records/NewNotes.h"
 #include "records/NoteRecords.h"
 #include "store/NotesStore.h"
+#include "summary/Summaries.h"
+#include "summary/SummaryTemplates.h"
 #include "telemetry/UsageEvents.h"
 
 #include <QDate>
@@ -35,12 +37,14 @@ int intField(const QJsonObject &object, const QString &key, int fallback)
 } // namespace
 
 NoteWindows::NoteWindows(NotesStore &notes,
+                         Summaries &summaries,
                          UsageEventHook &usageEvents,
                          QObject *sceneApp,
                          std::shared_ptr<WindowHints> hints,
                          QObject *parent)
     : QObject(parent)
     , m_notes(notes)
+    , m_summaries(summaries)
     , m_usageEvents(usageEvents)
     , m_sceneApp(sceneApp)
     , m_layers(std::move(hints))
@@ -344,4 +348,19 @@ void NoteWindows::handleLauncherVisibleChanged(bool visible)
         if (it.value() && NoteRecords::windowLayer(m_notes.noteById(it.key())) == NoteRecords::TopLayer)
             applyNoteWindowLayer(it.key(), false);
     }
+}
+
+QString NoteWindows::summarizeToday(const QString &noteId)
+{
+    return m_summaries.summarizeToday(noteId);
+}
+
+QString NoteWindows::noteSummaryTemplate() const
+{
+    return m_summaries.summaryTemplate(SummaryTemplates::NoteScope);
+}
+
+void NoteWindows::setNoteSummaryTemplate(const QString &text)
+{
+    m_summaries.setSummaryTemplate(SummaryTemplates::NoteScope, text);
 }

@@ -11,6 +11,7 @@
 
 class NoteController;
 class NotesStore;
+class Summaries;
 class QQmlComponent;
 class QQmlEngine;
 class QQuickView;
@@ -26,8 +27,10 @@ class NoteWindows final : public QObject, public NoteWindowActions
     Q_OBJECT
 public:
     // Windows of the notes in `notes`; every scene receives `sceneApp` as "app" and its note's
-    // controller as "noteController". `hints` writes the window-manager hints of the layers.
+    // controller as "noteController". `hints` writes the window-manager hints of the layers;
+    // `summaries` answers the summary button and template of the note windows.
     NoteWindows(NotesStore &notes,
+                Summaries &summaries,
                 UsageEventHook &usageEvents,
                 QObject *sceneApp,
                 std::shared_ptr<WindowHints> hints,
@@ -47,6 +50,9 @@ public:
     // Removes the note (every record with its id) and closes its window.
     void deleteNote(const QString &noteId);
     QString cycleNoteWindowLayer(const QString &noteId) override;
+    QString summarizeToday(const QString &noteId) override;
+    QString noteSummaryTemplate() const override;
+    void setNoteSummaryTemplate(const QString &text) override;
 
     // The note's live window, or null.
     QQuickView *noteWindow(const QString &noteId) const;
@@ -88,6 +94,7 @@ private:
     void closeNoteWindow(const QString &noteId);
 
     NotesStore &m_notes;
+    Summaries &m_summaries;
     UsageEventHook &m_usageEvents;
     QObject *m_sceneApp;
     WindowLayerApplier m_layers;

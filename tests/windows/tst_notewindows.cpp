@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "platform/WindowHints.h"
 #include "store/NotesStore.h"
+#include "store/SettingsStore.h"
+#include "summary/Summaries.h"
 #include "telemetry/UsageEvents.h"
 #include "windows/NoteController.h"
 #include "windows/NoteWindows.h"
@@ -76,7 +78,9 @@ private:
 
     std::unique_ptr<TemporaryStore> m_folder;
     std::unique_ptr<NotesStore> m_notes;
+    std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<UsageEventHook> m_usage;
+    std::unique_ptr<Summaries> m_summaries;
     std::unique_ptr<SceneSettings> m_app;
     std::shared_ptr<RecordingHints> m_hints;
     std::unique_ptr<NoteWindows> m_windows;
@@ -90,10 +94,12 @@ void TestNoteWindows::init()
                       QJsonDocument(QJsonArray {note(u"a"_s), note(u"b"_s), note(u"b"_s)}).toJson()));
     m_notes = std::make_unique<NotesStore>(m_folder->storageFolder());
     m_notes->load();
+    m_settings = std::make_unique<SettingsStore>(m_folder->storageFolder());
     m_usage = std::make_unique<UsageEventHook>();
+    m_summaries = std::make_unique<Summaries>(*m_notes, *m_settings, *m_usage);
     m_app = std::make_unique<SceneSettings>();
     m_hints = std::make_shared<RecordingHints>();
-    m_windows = std::make_unique<NoteWindows>(*m_notes, *m_usage, m_app.get(), m_hints);
+    m_windows = std::make_unique<NoteWindows>(*m_notes, *m_summaries, *m_usage, m_app.get(), m_hints);
 }
 
 void TestNoteWindows::cleanup()
