@@ -24,6 +24,7 @@ ListView {
     property int dragTargetIndex: -1
     property real dragGrabOffset: 0
     property real dragVisualY: 0
+    property real dragHeight: 0
     property bool dragSettling: false
     property var pendingCommit: null
     property bool dragCommitting: false
@@ -163,6 +164,48 @@ ListView {
             focusRetryTimer.restart()
     }
 
+    // Where open rows 0 … count − 1 lie now (top and height), before any drag shift. Rows can
+    // wrap over several lines, so each slot is read from its row; rows the view has not created
+    // (scrolled far away) are taken as one line high.
+    function rowSlots(count: int): var {
+        const slots = []
+        let first = -1
+        for (let i = 0; i < count; ++i) {
+            const item = itemAtIndex(i)
+            slots.push(item ? { top: item.y, height: item.height } : null)
+            if (item && first < 0)
+                first = i
+        }
+        if (first < 0)
+            return []
+        for (let i = first - 1; i >= 0; --i)
+            slots[i] = { top: slots[i + 1].top - 32 - spacing, height: 32 }
+        for (let i = first + 1; i < count; ++i) {
+            if (!slots[i])
+                slots[i] = { top: slots[i - 1].top + slots[i - 1].height + spacing, height: 32 }
+        }
+        return slots
+    }
+
+    // The slot whose range (its row and the spacing below it) holds `centre`, clamped to the
+    // open rows; -1 without open rows.
+    function slotAt(centre: real): int {
+        const slots = rowSlots(openRowCount())
+        if (slots.length === 0)
+            return -1
+        let index = 0
+        while (index < slots.length - 1 && centre >= slots[index].top + slots[index].height + spacing)
+            ++index
+        return index
+    }
+
+    // Where the dragged row is laid out once it moved to `target`: rows after the start move up
+    // by its room, rows before it move down.
+    function landingY(target: int): real {
+        const slot = rowSlots(openRowCount())[target]
+        return target > dragStartIndex ? slot.top + slot.height - dragHeight : slot.top
+    }
+
     function beginDrag(row: Item, pointerY: real) {
         // A drop still settling keeps its commit; the new press waits for the next one.
         if (dragTodoId !== "" || pendingCommit !== null)
@@ -172,6 +215,7 @@ ListView {
         dragTargetIndex = row.index
         dragGrabOffset = pointerY - row.y
         dragVisualY = row.y
+        dragHeight = row.height
         dragSettling = false
     }
 
@@ -179,13 +223,7 @@ ListView {
         if (todoId !== dragTodoId || dragSettling)
             return
         dragVisualY = pointerY - dragGrabOffset
-        const open = openRowCount()
-        if (open === 0) {
-            dragTargetIndex = -1
-            return
-        }
-        const centre = pointerY - dragGrabOffset + 16
-        dragTargetIndex = Math.max(0, Math.min(open - 1, Math.floor((centre + 18) / 36)))
+        dragTargetIndex = slotAt(dragVisualY + dragHeight / 2)
     }
 
     function endDrag(todoId: string) {
@@ -202,7 +240,7 @@ ListView {
             target: dragTargetIndex,
             contentY: contentY
         }
-        dragVisualY = dragTargetIndex * 36
+        dragVisualY = landingY(dragTargetIndex)
         commitTimer.restart()
     }
 
@@ -316,6 +354,7 @@ ListView {
         dragStartIndex: list.dragStartIndex
         dragTargetIndex: list.dragTargetIndex
         dragVisualY: list.dragVisualY
+        dragRoom: list.dragHeight + list.spacing
         dragSettling: list.dragSettling
         dragCommitting: list.dragCommitting
 

@@ -21,6 +21,9 @@ Item {
     required property int dragStartIndex
     required property int dragTargetIndex
     required property real dragVisualY
+    // How far the rows between the start and the target move aside: the dragged row's height
+    // and the spacing.
+    required property real dragRoom
     required property bool dragSettling
     required property bool dragCommitting
 
@@ -47,9 +50,9 @@ Item {
         if (completed || dragTargetIndex < 0)
             return 0
         if (index > dragStartIndex && index <= dragTargetIndex)
-            return -36
+            return -dragRoom
         if (index >= dragTargetIndex && index < dragStartIndex)
-            return 36
+            return dragRoom
         return 0
     }
     property real visualShift: dragShift

@@ -26,6 +26,12 @@ QRect inputRowArea(int row)
     return QRect(50, 46 + 36 * row + 6, 60, 20);
 }
 
+// The three dots of a row's drag handle, in the 9 px slot at the list's left edge (9 px in).
+QRect dragHandleArea(int row)
+{
+    return QRect(10, 46 + 36 * row + 8, 7, 16);
+}
+
 QRect closeButtonArea(const QRect &window)
 {
     return QRect(window.width() - 8 - 28, 7, 28, 32);
@@ -95,8 +101,12 @@ private Q_SLOTS:
     void closeButtonHidesNote();
     void movedWindowIsStoredOnce_data();
     void movedWindowIsStoredOnce();
+    void draggedRowTakesTheSlotOfItsCentre();
 
 private:
+    // Points at the row, presses its handle once it shows, moves the pointer by `dy` in small
+    // steps and lets go, as a person would.
+    bool dragRow(WId window, int row, int dy);
     // Drags the window by its header by `offset` with the left button, as a person would.
     Drag dragHeader(WId window, const QPoint &offset);
 };
@@ -302,6 +312,47 @@ void NoteEditingTest::movedWindowIsStoredOnce()
     const QRect moved = X11Probe::rootGeometry(window);
     QCOMPARE(moved.size(), NoteGeometry.size());
     QCOMPARE(storedGeometry(app.note(NoteId)), moved);
+    endApp(app);
+}
+
+bool NoteEditingTest::dragRow(WId window, int row, int dy)
+{
+    const QPoint origin = X11Probe::rootGeometry(window).topLeft();
+    const QRect handle = dragHandleArea(row);
+    DesktopInput::movePointer(origin + inputRowArea(row).center());
+    if (!waitFor([&] { return showsContent(window, handle); }))
+        return false;
+    const QPoint grab = origin + handle.center();
+    DesktopInput::pressButton(grab);
+    constexpr int StepPx = 5;
+    const int steps = (qAbs(dy) + StepPx - 1) / StepPx;
+    QList<QPoint> path;
+    for (int step = 1; step <= steps; ++step)
+        path.append(grab + QPoint(0, dy * step / steps));
+    DesktopInput::moveThroughAndRelease(path, 20);
+    return true;
+}
+
+// A row moves to the slot its centre lies in: a nudge of 6 px moves nothing, half a row either
+// way moves one slot. A drop that wrongly moved would show in the order the next drops leave.
+void NoteEditingTest::draggedRowTakesTheSlotOfItsCentre()
+{
+    DesktopApp app;
+    QVERIFY(app.isValid());
+    const QStringList rows {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    QVERIFY(app.seedNotes({noteWithTodos(todos(rows))}));
+    QVERIFY2(app.start({QStringLiteral("--autostart")}), app.describe().constData());
+    const WId window = app.waitForOnlyWindow();
+    QVERIFY2(window, app.describe().constData());
+    QVERIFY2(waitFor([&] { return showsContent(window, inputRowArea(3)); }), app.describe().constData());
+
+    QVERIFY2(dragRow(window, 0, 6), "the handle of row A never showed");
+    QVERIFY2(dragRow(window, 2, -20), "the handle of row C never showed");
+    const QStringList upOne {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("D")};
+    QTRY_COMPARE_WITH_TIMEOUT(todoTexts(app.note(NoteId)), upOne, EventTimeoutMs);
+    QVERIFY2(dragRow(window, 0, 20), "the handle of row A never showed");
+    const QStringList downOne {QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")};
+    QTRY_COMPARE_WITH_TIMEOUT(todoTexts(app.note(NoteId)), downOne, EventTimeoutMs);
     endApp(app);
 }
 

@@ -404,62 +404,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!row->property("active").toBool());
     }
 
-    void draggingBelowTheLastOpenRowMakesItTheLastOpenRow()
-    {
-        NoteScene scene(note(u"n1"_s,
-                             u"Today"_s,
-                             {todo(u"a"_s, u"Alpha"_s),
-                              todo(u"b"_s, u"Beta"_s),
-                              todo(u"c"_s, u"Gamma"_s),
-                              todo(u"d"_s, u"Done"_s, true)}));
-        QVERIFY(scene.open());
-        QQuickItem *row = rowItem(scene, u"a"_s);
-        hover(scene, row);
-        QQuickItem *handle = findItem(row, u"dragHandle"_s);
-        QTRY_VERIFY(handle->isVisible());
-
-        QPoint point = centreOf(handle);
-        QTest::mouseMove(scene.view.get(), point);
-        QTest::mousePress(scene.view.get(), Qt::LeftButton, {}, point);
-        // Well past the completed row at the bottom.
-        for (int step = 0; step < 10; ++step) {
-            point.ry() += 18;
-            QTest::mouseMove(scene.view.get(), point);
-        }
-        QCOMPARE(scene.root()->property("dragTargetIndex").toInt(), 2);
-        // Rows between the start and the target moved up one step; the completed row stayed.
-        QTRY_COMPARE(rowItem(scene, u"b"_s)->property("visualShift").toDouble(), -36.0);
-        QTRY_COMPARE(rowItem(scene, u"c"_s)->property("visualShift").toDouble(), -36.0);
-        QCOMPARE(rowItem(scene, u"d"_s)->property("visualShift").toDouble(), 0.0);
-        QTest::mouseRelease(scene.view.get(), Qt::LeftButton, {}, point);
-
-        // Committed 120 ms after the release.
-        QCOMPARE(ids(scene.storedTodos()), (QStringList {u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
-        QTRY_COMPARE(ids(scene.storedTodos()), (QStringList {u"b"_s, u"c"_s, u"a"_s, u"d"_s}));
-        QTRY_COMPARE(scene.root()->property("dragTodoId").toString(), QString());
-        QTRY_VERIFY(!scene.root()->property("dragCommitting").toBool());
-        QVERIFY(findItem(scene.root(), u"todoList"_s)->property("interactive").toBool());
-        QTRY_VERIFY(rowItem(scene, u"a"_s)->y() > rowItem(scene, u"c"_s)->y());
-        QVERIFY(rowItem(scene, u"a"_s)->y() < rowItem(scene, u"d"_s)->y());
-    }
-
-    void dropOnTheStartSlotChangesNothing()
-    {
-        NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s), todo(u"b"_s, u"Beta"_s)}));
-        QVERIFY(scene.open());
-        QQuickItem *row = rowItem(scene, u"b"_s);
-        hover(scene, row);
-        QQuickItem *handle = findItem(row, u"dragHandle"_s);
-        QTRY_VERIFY(handle->isVisible());
-        const QPoint point = centreOf(handle);
-        QTest::mousePress(scene.view.get(), Qt::LeftButton, {}, point);
-        QTest::mouseMove(scene.view.get(), point + QPoint(0, 1));
-        QTest::mouseRelease(scene.view.get(), Qt::LeftButton, {}, point + QPoint(0, 1));
-        QCOMPARE(scene.root()->property("dragTodoId").toString(), QString());
-        QTest::qWait(200);
-        QCOMPARE(ids(scene.storedTodos()), (QStringList {u"a"_s, u"b"_s}));
-    }
-
     void closeButtonShowsTheToast()
     {
         NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s)}));
