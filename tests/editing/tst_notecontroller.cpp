@@ -92,6 +92,7 @@ private Q_SLOTS:
     void setTitle_data();
     void setTitle();
     void ensureTodoInput();
+    void summaryTemplateIsTheNoteScopeSetting();
     void openingLeavesTodosThatAreNoArray_data();
     void openingLeavesTodosThatAreNoArray();
     void commitTodoTextAndAddNext_data();
@@ -209,6 +210,31 @@ void TestNoteController::ensureTodoInput()
     QCOMPARE(fixture.storedNote(u"n2"_s).value(u"todos"_s).toArray(), QJsonArray {A});
     QCOMPARE(fixture.notesChanged.size(), 1);
     QCOMPARE(fixture.usage.size(), 0);
+}
+
+void TestNoteController::summaryTemplateIsTheNoteScopeSetting()
+{
+    StartedApp fixture({note(u"n1"_s, u"Week"_s, {A})});
+    QVERIFY(fixture.isValid());
+    NoteController controller(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
+    const QString builtIn = fixture.app.defaultSummaryTemplate(u"note"_s);
+    QCOMPARE(controller.summaryTemplate(), builtIn);
+
+    // The app announces the new setting before the controller announces its template.
+    QStringList order;
+    connect(&fixture.app, &TodoApp::settingsChanged, this, [&] { order << u"settings"_s; });
+    connect(&controller, &NoteController::summaryTemplateChanged, this, [&] { order << u"template"_s; });
+    controller.setSummaryTemplate(u"只写要点"_s);
+    QCOMPARE(order, (QStringList {u"settings"_s, u"template"_s}));
+    QCOMPARE(readJson(fixture.home.storageFile(u"settings.json"_s)).object().value(u"noteSummaryTemplate"_s),
+             QJsonValue(u"只写要点"_s));
+    QCOMPARE(fixture.app.summaryTemplate(u"note"_s), u"只写要点"_s);
+
+    controller.setSummaryTemplate(u"   "_s);
+    QCOMPARE(controller.summaryTemplate(), builtIn);
+    controller.setSummaryTemplate(u"x"_s);
+    controller.resetSummaryTemplate();
+    QCOMPARE(controller.summaryTemplate(), builtIn);
 }
 
 void TestNoteController::openingLeavesTodosThatAreNoArray_data()

@@ -2,6 +2,7 @@
 // translucent window showing qrc:/NoteWindow.qml, checked against notes.json and the items.
 
 #include "NoteSceneFixture.h"
+#include "TestSupport.h"
 
 #include <DGuiApplicationHelper>
 
@@ -96,11 +97,6 @@ QByteArray describe(const QColor &colour)
 }
 
 using Helper = Dtk::Gui::DGuiApplicationHelper;
-
-bool hasInvokable(const NoteScene &scene, const char *signature)
-{
-    return scene.controller->metaObject()->indexOfMethod(signature) >= 0;
-}
 
 } // namespace
 
@@ -413,15 +409,10 @@ private Q_SLOTS:
         click(scene, findItem(scene.root(), u"headerButton_close"_s));
         QCOMPARE(toast->property("message").toString(), u"便签已隐藏"_s);
         // The note is hidden 300 ms later, once the toast has been seen.
-        const bool canHide = hasInvokable(scene, "hide()");
-        if (canHide)
-            QVERIFY(scene.storedNote().value(u"visible"_s).toBool());
+        QVERIFY(scene.storedNote().value(u"visible"_s).toBool());
         QTRY_COMPARE(toast->y(), 18.0);
         QCOMPARE(toast->x(), (scene.root()->width() - toast->width()) / 2);
-        if (canHide)
-            QTRY_VERIFY(!scene.storedNote().value(u"visible"_s).toBool());
-        else
-            QTest::qWait(400);
+        QTRY_VERIFY(!scene.storedNote().value(u"visible"_s).toBool());
     }
 
     void headerButtonsShowTheirTooltips_data()
@@ -651,8 +642,6 @@ private Q_SLOTS:
     {
         NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s)}));
         QVERIFY(scene.open());
-        if (!hasInvokable(scene, "cycleWindowLayer()"))
-            QSKIP("The controller cannot switch layers yet");
         scene.app->updateSetting(u"noteTheme"_s, u"light"_s);
         QQuickItem *button = findItem(scene.root(), u"headerButton_layer"_s);
         QQuickItem *toast = findItem(scene.root(), u"toast"_s);
@@ -672,11 +661,13 @@ private Q_SLOTS:
         NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s)}));
         QVERIFY(scene.open());
         QQuickItem *toast = findItem(scene.root(), u"toast"_s);
-        click(scene, findItem(scene.root(), u"headerButton_ai"_s));
-        if (!hasInvokable(scene, "summarizeToday()")) {
-            // Nothing to ask yet: the button does nothing.
-            QCOMPARE(toast->property("message").toString(), QString());
-            return;
+        {
+            // No assistant runs here: the hand-off fails, says why in the log, and the toast
+            // carries the message it returns.
+            const TestSupport::WarningCollector warnings;
+            click(scene, findItem(scene.root(), u"headerButton_ai"_s));
+            for (const QString &warning : warnings.warnings())
+                QVERIFY2(warning.startsWith(u"UOS AI"_s), qPrintable(warning));
         }
         QVERIFY(!toast->property("message").toString().isEmpty());
     }

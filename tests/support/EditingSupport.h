@@ -30,6 +30,7 @@ namespace EditingSupport {
 
 using namespace Qt::Literals::StringLiterals;
 using TestSupport::readFile;
+using TestSupport::readJson;
 using TestSupport::TemporaryHome;
 using TestSupport::writeFile;
 
