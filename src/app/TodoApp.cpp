@@ -66,6 +66,7 @@ TodoApp::~TodoApp()
 {
     const double sessionSeconds = m_sessionClock.isValid() ? m_sessionClock.elapsed() / 1000.0 : 0.0;
     trackEvent(QStringLiteral("app_exit"), QStringLiteral("应用退出"), QStringLiteral("app"), {}, sessionSeconds);
+    m_noteWindows->savePendingGeometry();
     // Before the store was read, writing would replace the files with empty ones.
     if (m_notes->isLoaded()) {
         m_notes->save();

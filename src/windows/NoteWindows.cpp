@@ -302,6 +302,17 @@ void NoteWindows::saveNoteGeometry(const QString &noteId, QWindow *window)
           QJsonObject {{QStringLiteral("x"), geometry.x()}, {QStringLiteral("y"), geometry.y()}}}});
 }
 
+void NoteWindows::savePendingGeometry()
+{
+    const auto timers = m_geometrySaveTimers;
+    for (auto it = timers.cbegin(); it != timers.cend(); ++it) {
+        if (!it.value() || !it.value()->isActive())
+            continue;
+        it.value()->stop();
+        saveNoteGeometry(it.key(), noteWindow(it.key()));
+    }
+}
+
 void NoteWindows::applyNoteWindowLayer(const QString &noteId, bool activate)
 {
     if (QWindow *window = noteWindow(noteId))

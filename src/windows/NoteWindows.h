@@ -74,6 +74,9 @@ public:
     void scheduleNoteGeometrySave(const QString &noteId, QWindow *window);
     // Writes the window's geometry into the note when it differs.
     void saveNoteGeometry(const QString &noteId, QWindow *window);
+    // Writes every geometry change still waiting for its timer, so that an orderly quit keeps
+    // a window moved a moment before.
+    void savePendingGeometry();
 
     // The engine shared by all note windows, made on first use.
     QQmlEngine *noteEngine();

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void layersCycleWithoutStampingTheNote();
     void geometryIsWrittenOnceAfterTheMovesSettle();
     void storeChangesReachTheControllers();
+    void pendingGeometryIsWrittenOnRequest();
 
 private:
     QQuickView *open(const QString &id);
@@ -211,6 +212,22 @@ void TestNoteWindows::storeChangesReachTheControllers()
     m_notes->patch(u"a"_s, {{u"title"_s, u"mine"_s}});
     QCOMPARE(refreshed.size(), 1);
     QCOMPARE(controller->title(), u"mine"_s);
+}
+
+void TestNoteWindows::pendingGeometryIsWrittenOnRequest()
+{
+    QQuickView *view = open(u"a"_s);
+    QSignalSpy changed(m_notes.get(), &NotesStore::notesChanged);
+    view->setPosition(90, 95);
+    QTRY_COMPARE(view->position(), QPoint(90, 95));
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.size(), 0);
+    // What an orderly quit does before the timer fires.
+    m_windows->savePendingGeometry();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_notes->noteById(u"a"_s).value(u"position"_s).toObject(), (QJsonObject {{u"x"_s, 90}, {u"y"_s, 95}}));
+    QTest::qWait(500);
+    QCOMPARE(changed.size(), 1);
 }
 
 QTEST_MAIN(TestNoteWindows)
