@@ -30,9 +30,39 @@ QString noteTitle(const QJsonObject &note)
     return title.isString() ? title.toString() : u"未命名待办"_s;
 }
 
-QDateTime parseTime(const QString &text)
+// A stored time as the texts show it (the time written, in its own offset when it has one) and
+// as notes are chosen by it (the wall-clock time of the local zone). Both are carried as UTC
+// date-times when the text has no offset, so that reading, comparing and writing them never
+// asks the system for its zone, which would dominate the cost of large texts.
+struct StoredTime
 {
-    return QDateTime::fromString(text, Qt::ISODate);
+    QDateTime shown;
+    QDateTime wallClock;
+};
+
+QDateTime wallClock(QDate date, QTime time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+bool hasOffset(QStringView text)
+{
+    return text.endsWith(u'Z') || text.lastIndexOf(u'+') > 10 || text.lastIndexOf(u'-') > 10;
+}
+
+StoredTime parseTime(const QString &text)
+{
+    if (text.size() > 11 && text.at(10) == u'T' && !hasOffset(text)) {
+        const QDate date = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
+        const QTime time = QTime::fromString(QStringView(text).mid(11), Qt::ISODate);
+        if (date.isValid() && time.isValid())
+            return {wallClock(date, time), wallClock(date, time)};
+    }
+    const QDateTime parsed = QDateTime::fromString(text, Qt::ISODate);
+    if (!parsed.isValid())
+        return {};
+    const QDateTime local = parsed.toLocalTime();
+    return {parsed, wallClock(local.date(), local.time())};
 }
 
 QString timeText(const QDateTime &time)
@@ -40,8 +70,7 @@ QString timeText(const QDateTime &time)
     return time.isValid() ? time.toString(TimePattern) : u"未知时间"_s;
 }
 
-// The stored dates of a note, each read once: parsing a local date-time asks the system for
-// its zone, which dominates the cost of large texts.
+// The stored dates of a note, each read once.
 struct NoteTimes
 {
     QDateTime created;
@@ -53,12 +82,10 @@ struct NoteTimes
 
 NoteTimes noteTimes(const QJsonObject &note)
 {
-    NoteTimes times;
-    times.created = parseTime(NoteRecords::fieldText(note.value(QLatin1String("createdDate"))));
+    const StoredTime created = parseTime(NoteRecords::fieldText(note.value(QLatin1String("createdDate"))));
     const QString updatedText = NoteRecords::fieldText(note.value(QLatin1String("updatedDate")));
-    times.updated = parseTime(updatedText);
-    times.chosenBy = updatedText.isEmpty() ? times.created : times.updated;
-    return times;
+    const StoredTime updated = parseTime(updatedText);
+    return {created.shown, updated.shown, updatedText.isEmpty() ? created.wallClock : updated.wallClock};
 }
 
 // The numbered lines of a note's non-blank todos, each starting with a line feed and `indent`,
@@ -111,7 +138,7 @@ TodoSummary summarizeTodos(const QJsonObject &note, QStringView indent)
 
 QDateTime localMidnight(QDate date)
 {
-    return QDateTime(date, QTime(0, 0));
+    return wallClock(date, QTime(0, 0));
 }
 
 QDate mondayOf(QDate date)

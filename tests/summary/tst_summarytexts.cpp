@@ -393,6 +393,11 @@ void TestSummaryTexts::rangeChoice_data()
         << week << now() << QJsonValue(u"x"_s) << QJsonValue(u""_s) << false;
     QTest::newRow("week: on Monday midnight itself")
         << week << localTime(2025, 6, 2) << monday << QJsonValue(u"2025-06-02T00:00:00"_s) << true;
+    // The test runs at +08:00: a time with an offset counts in local time.
+    QTest::newRow("week: UTC Sunday evening is local Monday")
+        << week << now() << missing << QJsonValue(u"2025-06-01T20:00:00Z"_s) << true;
+    QTest::newRow("week: UTC Sunday 16:00 is next local Monday")
+        << week << now() << missing << QJsonValue(u"2025-06-08T16:00:00Z"_s) << false;
     QTest::newRow("week: scope note") << u"note"_s << now() << monday << QJsonValue(u"2025-06-03T12:00:00"_s) << true;
     QTest::newRow("month: the 1st 00:00:00 is in")
         << month << localTime(2025, 1, 31) << missing << QJsonValue(u"2025-01-01T00:00:00"_s) << true;
