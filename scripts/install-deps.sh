@@ -13,6 +13,7 @@ packages=(
     qml6-module-qttest
     libx11-dev libxdamage-dev libxtst-dev
     xvfb openbox x11-utils xdotool dbus dbus-x11 fonts-noto-cjk
+    appstream desktop-file-utils groff-base
 )
 
 missing=()
