@@ -23,6 +23,8 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace {
 
 // The main, settings and effects test windows are not part of this version yet.

@@ -1,6 +1,7 @@
-// The app on a storage folder that refuses every write: the note window says so once per
-// failure streak, the notes stay in memory, and on quit they go to a rescue file while the
-// files on disk stay as they were.
+// What the app tells the user about its store files in the note windows. On a storage folder
+// that refuses every write it says so once per failure streak, the notes stay in memory, and
+// on quit they go to a rescue file while the files on disk stay as they were. A store file
+// kept aside at start is announced in the first window that opens.
 
 #include "FullFilesystem.h"
 #include "TestSupport.h"
@@ -49,13 +50,13 @@ QStringList todoTexts(const QJsonArray &notes)
 
 } // namespace
 
-class TestReadOnlyStore : public QObject
+class TestStoreMessages : public QObject
 {
     Q_OBJECT
 
 public:
     // Why the process has no private mount namespace; empty when it has one, or needs none.
-    TestReadOnlyStore(QString namespaceError, bool privateMounts)
+    TestStoreMessages(QString namespaceError, bool privateMounts)
         : m_namespaceError(std::move(namespaceError))
         , m_privateMounts(privateMounts)
     { }
@@ -63,23 +64,24 @@ public:
 private Q_SLOTS:
     void init();
     void failedSavesAreToldOnceAndRescuedOnQuit();
+    void keptAsideFileIsToldInTheFirstWindow();
 
 private:
     QString m_namespaceError;
     bool m_privateMounts;
 };
 
-void TestReadOnlyStore::init()
+void TestStoreMessages::init()
+{
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+}
+
+void TestStoreMessages::failedSavesAreToldOnceAndRescuedOnQuit()
 {
     if (!m_namespaceError.isEmpty())
         QSKIP(qPrintable(u"Root writes into read-only folders unless a read-only mount stops it, and no private "
                          u"mount namespace could be had ("_s
                          + m_namespaceError + u")"_s));
-    QTest::failOnWarning(QRegularExpression(u".*"_s));
-}
-
-void TestReadOnlyStore::failedSavesAreToldOnceAndRescuedOnQuit()
-{
     TemporaryStore store;
     QVERIFY(store.makeStorageFolder());
     EnvironmentGuard environment {"XDG_CACHE_HOME"};
@@ -139,6 +141,33 @@ void TestReadOnlyStore::failedSavesAreToldOnceAndRescuedOnQuit()
     }
 }
 
+void TestStoreMessages::keptAsideFileIsToldInTheFirstWindow()
+{
+    TemporaryStore store;
+    QVERIFY(store.makeStorageFolder());
+    QVERIFY(writeFile(store.storageFile(u"notes.json"_s), "[{\"title\": \"half a note"));
+    auto app = std::make_unique<TodoApp>(store.storageFolder());
+    QSignalSpy spy(app.get(), &TodoApp::storeMessage);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Store file .*notes\\.json is not valid JSON"_s));
+    app->start();
+    const QStringList copies
+        = QDir(store.storageFolder()).entryList({u"notes.unreadable-*.json"_s}, QDir::Files, QDir::Name);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(spy.size(), 0);
+
+    const QString tipsId = app->notes().first().toObject().value(u"id"_s).toString();
+    app->openNote(tipsId);
+    QCOMPARE(spy.size(), 1);
+    const QString text = u"无法读取的 notes.json 已另存为 "_s + store.storageFile(copies.first());
+    QCOMPARE(spy.first().first().toString(), text);
+    QQuickView *view = app->noteWindows().noteWindow(tipsId);
+    QVERIFY(view && view->rootObject());
+    QCOMPARE(view->rootObject()->findChild<QObject *>(u"toast"_s)->property("message").toString(), text);
+    // Once only: the next window hears nothing of it.
+    QVERIFY(!app->createNewNote().isEmpty());
+    QCOMPARE(spy.size(), 1);
+}
+
 int main(int argc, char **argv)
 {
     // Before Qt starts any thread. Root needs a read-only mount, which wants a private mount
@@ -146,8 +175,8 @@ int main(int argc, char **argv)
     const bool root = ::geteuid() == 0;
     QString namespaceError = root ? FullFilesystem::enterPrivateMountNamespace() : QString();
     QGuiApplication app(argc, argv);
-    TestReadOnlyStore test(std::move(namespaceError), root);
+    TestStoreMessages test(std::move(namespaceError), root);
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_readonlystore.moc"
+#include "tst_storemessages.moc"
