@@ -163,6 +163,14 @@ Item {
         }
     }
 
+    // Failed saves and store files kept aside: the app tells every note window.
+    Connections {
+        target: app
+        function onStoreMessage(text: string) {
+            toast.show(text)
+        }
+    }
+
     Toast {
         id: toast
         objectName: "toast"

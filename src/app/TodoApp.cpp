@@ -12,6 +12,7 @@
 #include "store/SettingsStore.h"
 #include "store/StorageFolder.h"
 #include "store/StorageLocation.h"
+#include "store/StoreNotices.h"
 #include "summary/Summaries.h"
 #include "windows/NoteWindows.h"
 #include "windows/WindowPlacement.h"
@@ -19,6 +20,10 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +31,15 @@ namespace {
 std::function<void()> notAvailable(const char *window)
 {
     return [window] { qInfo().noquote() << "External launch routing: the" << window << "is not available yet"; };
+}
+
+// Whether a scene shows that can tell the user something.
+bool sceneShown()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWindow *window) {
+        return window->isVisible() && qobject_cast<const QQuickWindow *>(window);
+    });
 }
 
 } // namespace
@@ -41,6 +55,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     , m_notes(new NotesStore(storagePath, this))
     , m_settings(new SettingsStore(storagePath, this))
     , m_events(new EventsStore(storagePath, this))
+    , m_storeNotices(new StoreNotices(StoreNotices::defaultRescueFolder(), sceneShown, this))
     , m_summaries(std::make_unique<Summaries>(*m_notes, *m_settings, *m_usageEvents))
     , m_todoOperations(std::make_unique<TodoOperations>(*m_notes, *m_usageEvents))
     , m_dataTransfer(std::make_unique<DataTransfer>(*m_notes, *m_usageEvents))
@@ -50,9 +65,15 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     connect(m_notes, &NotesStore::notesChanged, this, &TodoApp::notesChanged);
     connect(m_settings, &SettingsStore::settingsChanged, this, &TodoApp::settingsChanged);
     connect(m_events, &EventsStore::eventsChanged, this, &TodoApp::eventsChanged);
+    m_notes->setFileObserver(m_storeNotices);
+    m_settings->setFileObserver(m_storeNotices);
+    m_events->setFileObserver(m_storeNotices);
+    connect(m_storeNotices, &StoreNotices::message, this, &TodoApp::storeMessage);
 
     m_noteWindows = new NoteWindows(*m_notes, *m_summaries, *m_usageEvents, this, createWindowHints(), this);
     connect(m_noteWindows, &NoteWindows::windowsChanged, this, &TodoApp::notesChanged);
+    // What was said while no window showed reaches the first one that opens.
+    connect(m_noteWindows, &NoteWindows::windowsChanged, m_storeNotices, &StoreNotices::deliverPending);
 
     m_launch = new LaunchDispatcher({[this] { m_noteWindows->restoreAutostartNotes(); },
                                      [this] { m_noteWindows->openLatestNoteOrCreate(); },
@@ -72,6 +93,7 @@ TodoApp::~TodoApp()
         m_notes->save();
         m_events->save();
         m_settings->save();
+        m_storeNotices->rescueUnsaved();
     }
     m_noteWindows->destroyAll();
 }

@@ -23,6 +23,7 @@ class QQmlEngine;
 class QQuickView;
 class QWindow;
 class SettingsStore;
+class StoreNotices;
 class Summaries;
 class TodoOperations;
 
@@ -186,6 +187,9 @@ Q_SIGNALS:
     void backdropProtectionChanged();
     void wallpaperChanged();
     void feedbackDialogRequested();
+    // A text for the user about the store files (a failed save, a file kept aside); every note
+    // scene shows it.
+    void storeMessage(const QString &text);
 
 private:
     const QString m_storagePath;
@@ -193,6 +197,7 @@ private:
     NotesStore *m_notes;
     SettingsStore *m_settings;
     EventsStore *m_events;
+    StoreNotices *m_storeNotices;
     NoteWindows *m_noteWindows;
     LaunchDispatcher *m_launch;
     std::unique_ptr<Summaries> m_summaries;

@@ -15,6 +15,8 @@ public:
     explicit EventsStore(const QString &folder, QObject *parent = nullptr);
 
     const QString &filePath() const { return m_file.path(); }
+    // Tells `observer` of the file's copies kept aside and of every save.
+    void setFileObserver(JsonFileObserver *observer) { m_file.setObserver(observer); }
     // Reads events.json; a file that cannot be read as an array is kept aside and reads as empty.
     void load();
 

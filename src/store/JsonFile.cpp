@@ -13,6 +13,19 @@
 #include <cerrno>
 #include <unistd.h>
 
+namespace {
+
+// Why the temporary file could not be made. For an existing file Qt only says that it is not
+// writable; the system says why.
+QString openFailure(const QString &path, const QSaveFile &file)
+{
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT)
+        return qt_error_string(errno);
+    return file.errorString();
+}
+
+} // namespace
+
 JsonFile::JsonFile(QString path, Shape shape)
     : m_path(std::move(path))
     , m_shape(shape)
@@ -26,7 +39,7 @@ QJsonDocument JsonFile::emptyDocument() const
 QJsonDocument JsonFile::load()
 {
     m_keptAsidePath.clear();
-    m_writeBlocked = false;
+    m_writeBlocked.clear();
     QFile file(m_path);
     if (!file.exists())
         return emptyDocument();
@@ -69,8 +82,10 @@ void JsonFile::keepAside(const QString &reason)
     if (file.rename(target)) {
         m_keptAsidePath = target;
         qWarning().noquote() << "Store file" << m_path << reason << "- kept aside as" << target;
+        if (m_observer)
+            m_observer->keptAside(m_path, target);
     } else {
-        m_writeBlocked = true;
+        m_writeBlocked = file.errorString();
         qWarning().noquote() << "Store file" << m_path << reason
                              << QStringLiteral("- could not keep it aside as %1: %2; it will not be overwritten")
                                     .arg(target, file.errorString());
@@ -79,39 +94,43 @@ void JsonFile::keepAside(const QString &reason)
 
 bool JsonFile::save(const QJsonDocument &document) const
 {
-    if (m_writeBlocked) {
+    QString error = m_writeBlocked;
+    if (!error.isEmpty())
         qWarning().noquote() << "Not writing" << m_path << "- it holds unreadable data that could not be kept aside";
-        return false;
-    }
-    return writeFileAtomically(m_path, document.toJson(QJsonDocument::Indented));
+    else
+        writeFileAtomically(m_path, document.toJson(QJsonDocument::Indented), &error);
+    if (m_observer)
+        m_observer->saved(m_path, document, error);
+    return error.isEmpty();
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &data)
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
+    const auto fail = [&](const QString &step, const QString &reason) {
+        qWarning().noquote() << "Failed to write" << path << "-" << step << reason;
+        if (error)
+            *error = reason;
+        return false;
+    };
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     // WORKAROUND: a buffered QSaveFile (Qt 6.4) loses the error of its final flush on a full
     // disk and commits the empty temporary file; unbuffered, every write reports its own error.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qWarning().noquote() << "Failed to write" << path << "- cannot create a temporary file:" << file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(QStringLiteral("cannot create a temporary file:"), openFailure(path, file));
+    // Cancelling replaces the file's error text, so the reason is taken first.
     if (file.write(data) != data.size()) {
-        qWarning().noquote() << "Failed to write" << path
-                             << "- writing the temporary file failed:" << file.errorString();
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(QStringLiteral("writing the temporary file failed:"), reason);
     }
     // The data must be on disk before the rename makes it the file's content.
     if (::fsync(file.handle()) != 0) {
-        qWarning().noquote() << "Failed to write" << path
-                             << "- syncing the temporary file failed:" << qt_error_string(errno);
+        const QString reason = qt_error_string(errno);
         file.cancelWriting();
-        return false;
+        return fail(QStringLiteral("syncing the temporary file failed:"), reason);
     }
-    if (!file.commit()) {
-        qWarning().noquote() << "Failed to write" << path << "- replacing the file failed:" << file.errorString();
-        return false;
-    }
+    if (!file.commit())
+        return fail(QStringLiteral("replacing the file failed:"), file.errorString());
     return true;
 }

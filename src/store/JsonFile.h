@@ -3,6 +3,17 @@
 #include <QJsonDocument>
 #include <QString>
 
+// Told what happens to a store file that the user has to hear about.
+class JsonFileObserver
+{
+public:
+    virtual ~JsonFileObserver() = default;
+    // The file at `path` could not be read and was moved to `copy`.
+    virtual void keptAside(const QString &path, const QString &copy) = 0;
+    // A save of `document` to `path` ended; `error` is empty when it succeeded, else the reason.
+    virtual void saved(const QString &path, const QJsonDocument &document, const QString &error) = 0;
+};
+
 // One store file holding a single JSON document (array or object).
 //
 // Writes are atomic: a temporary file is written and renamed over the old one, so a crash
@@ -26,6 +37,9 @@ public:
     // Name of the copy made by the last load, or empty when none was made.
     const QString &keptAsidePath() const { return m_keptAsidePath; }
 
+    // Tells `observer` (when not null) of every copy kept aside and every save from now on.
+    void setObserver(JsonFileObserver *observer) { m_observer = observer; }
+
 private:
     QJsonDocument emptyDocument() const;
     void keepAside(const QString &reason);
@@ -33,10 +47,12 @@ private:
     QString m_path;
     Shape m_shape;
     QString m_keptAsidePath;
-    bool m_writeBlocked = false;
+    // Why the file is not written during this run; empty while it may be.
+    QString m_writeBlocked;
+    JsonFileObserver *m_observer = nullptr;
 };
 
 // Writes `data` to `path` through a temporary file, synced to disk, and a rename. When any step
 // fails the previous file stays as it was; the failure is logged with the path and the
-// system's error text, and false returned.
-bool writeFileAtomically(const QString &path, const QByteArray &data);
+// system's error text, and false returned, with that text in `error` when given.
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);

@@ -20,6 +20,8 @@ public:
     explicit NotesStore(const QString &folder, QObject *parent = nullptr);
 
     const QString &filePath() const { return m_file.path(); }
+    // Tells `observer` of the file's copies kept aside and of every save.
+    void setFileObserver(JsonFileObserver *observer) { m_file.setObserver(observer); }
     // Reads notes.json; a file that cannot be read as an array is kept aside and reads as empty.
     void load();
     // Until the file was read, writing would replace it with nothing.

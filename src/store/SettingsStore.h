@@ -17,6 +17,8 @@ public:
     explicit SettingsStore(const QString &folder, QObject *parent = nullptr);
 
     const QString &filePath() const { return m_file.path(); }
+    // Tells `observer` of the file's copies kept aside and of every save.
+    void setFileObserver(JsonFileObserver *observer) { m_file.setObserver(observer); }
     // Copies every key of settings.json over the defaults (unknown keys too) and mirrors the
     // storage folder in "storagePath". Writes nothing and announces nothing.
     void load();

@@ -206,10 +206,10 @@ DesktopApp::~DesktopApp()
     waitUntilReleased(shown);
 }
 
-bool DesktopApp::quit()
+bool DesktopApp::quit(int signalNumber)
 {
     const QList<WId> shown = windows();
-    return m_app.sendSignal(SIGTERM) && m_app.waitForExit() && m_app.exitedCleanly() && waitUntilReleased(shown);
+    return m_app.sendSignal(signalNumber) && m_app.waitForExit() && m_app.exitedCleanly() && waitUntilReleased(shown);
 }
 
 bool DesktopApp::waitUntilReleased(const QList<WId> &windows)

@@ -97,9 +97,9 @@ public:
     bool seedNotes(const QJsonArray &notes) const;
     // Starts the app with `arguments` and waits until it has finished starting.
     bool start(const QStringList &arguments = {});
-    // Ends the app with SIGTERM; true when it quit cleanly and the window manager has let go
-    // of its windows.
-    bool quit();
+    // Ends the app with `signalNumber`; true when it quit cleanly and the window manager has
+    // let go of its windows.
+    bool quit(int signalNumber = SIGTERM);
 
     QString notesPath() const { return m_home.storageFile(QStringLiteral("notes.json")); }
     QJsonArray notes() const;

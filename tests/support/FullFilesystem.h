@@ -3,7 +3,8 @@
 // A really full filesystem, for tests of writes that fail for lack of space: a small tmpfs
 // mounted in a mount namespace private to the test process, then filled until the kernel
 // answers ENOSPC. Nothing is mounted where the rest of the machine could see it, and the
-// mounts vanish with the process, even when it crashes.
+// mounts vanish with the process, even when it crashes. Also a folder that refuses every
+// write, root's included.
 
 #include <QByteArray>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FullFilesystem {
@@ -107,6 +109,51 @@ private:
     QTemporaryDir m_dir;
     QString m_error;
     bool m_mounted = false;
+};
+
+// Makes an existing folder refuse writes while alive: with private mounts, a read-only bind
+// mount of the folder onto itself, which holds for root too; without, mode 0555, which holds
+// for anyone but root.
+class ReadOnlyFolder final
+{
+public:
+    ReadOnlyFolder(const QString &folder, bool privateMounts)
+        : m_path(QFile::encodeName(folder))
+    {
+        if (privateMounts) {
+            if (::mount(m_path.constData(), m_path.constData(), nullptr, MS_BIND, nullptr) != 0) {
+                m_error = QStringLiteral("cannot bind the folder: ") + qt_error_string(errno);
+                return;
+            }
+            m_mounted = true;
+            if (::mount(nullptr, m_path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                m_error = QStringLiteral("cannot make the folder read-only: ") + qt_error_string(errno);
+        } else if (::geteuid() == 0) {
+            m_error = QStringLiteral("root writes into any folder whatever its mode");
+        } else if (::chmod(m_path.constData(), 0555) != 0) {
+            m_error = QStringLiteral("cannot change the folder's mode: ") + qt_error_string(errno);
+        } else {
+            m_modeChanged = true;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+        if (m_modeChanged)
+            ::chmod(m_path.constData(), 0700);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    bool isValid() const { return m_error.isEmpty(); }
+    const QString &errorString() const { return m_error; }
+
+private:
+    QByteArray m_path;
+    QString m_error;
+    bool m_mounted = false;
+    bool m_modeChanged = false;
 };
 
 } // namespace FullFilesystem

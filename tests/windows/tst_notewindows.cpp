@@ -18,7 +18,7 @@ using namespace TestSupport;
 
 namespace {
 
-// What the note scene reads from "app".
+// What the note scene reads from and hears of "app".
 class SceneSettings final : public QObject
 {
     Q_OBJECT
@@ -26,6 +26,9 @@ class SceneSettings final : public QObject
     Q_PROPERTY(int opacity MEMBER m_opacity CONSTANT)
     Q_PROPERTY(QString priorityStyle MEMBER m_priorityStyle CONSTANT)
     Q_PROPERTY(bool todosWrapEnabled MEMBER m_wrap CONSTANT)
+
+Q_SIGNALS:
+    void storeMessage(const QString &text);
 
 public:
     QString m_noteTheme = u"light"_s;
