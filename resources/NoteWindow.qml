@@ -167,7 +167,7 @@ Item {
     Connections {
         target: app
         function onStoreMessage(text: string) {
-            toast.show(text)
+            toast.showNotice(text)
         }
     }
 

@@ -10,8 +10,23 @@ Rectangle {
     // Keeps the last text while the pill fades out, so it does not shrink on the way.
     property string shownText: ""
 
+    // The current text wraps onto more lines instead of being cut.
+    property bool wraps: false
+
     function show(text: string) {
+        present(text, 2600, false)
+    }
+
+    // A text the user must be able to read in full, such as a file path: it wraps and stays
+    // up longer.
+    function showNotice(text: string) {
+        present(text, 8000, true)
+    }
+
+    function present(text: string, duration: int, wrapping: bool) {
         message = text
+        wraps = wrapping
+        hideTimer.interval = duration
         hideTimer.restart()
     }
 
@@ -21,7 +36,7 @@ Rectangle {
     }
 
     width: Math.min(label.implicitWidth + 28, (parent ? parent.width : 260) - 28)
-    height: 34
+    height: Math.max(34, label.height + 16)
     radius: 8
     color: lightTheme ? Qt.rgba(1, 1, 1, 0.96) : Qt.rgba(0, 0, 0, 0.82)
     border.width: 1
@@ -46,12 +61,13 @@ Rectangle {
         font.pixelSize: 12
         color: toast.lightTheme ? Qt.rgba(0, 0, 0, 0.78) : "white"
         horizontalAlignment: Text.AlignHCenter
+        wrapMode: toast.wraps ? Text.Wrap : Text.NoWrap
+        maximumLineCount: toast.wraps ? 6 : 1
         elide: Text.ElideRight
     }
 
     Timer {
         id: hideTimer
-        interval: 2600
         onTriggered: toast.message = ""
     }
 }

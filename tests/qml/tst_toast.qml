@@ -50,6 +50,31 @@ Item {
             verify(!toast.visible)
         }
 
+        function test_noticeWrapsAndStaysLonger() {
+            const shownAt = Date.now()
+            const path = "/home/user/.cache/Quillet/Quillet待办/notes-rescue-20261215-171500.json"
+            toast.showNotice("保存失败：Read-only file system。未保存的内容将在退出时写入 " + path)
+            const label = findChild(toast, "toastLabel")
+            tryCompare(toast, "opacity", 1, 1000)
+            verify(label.lineCount > 1, "lines " + label.lineCount)
+            verify(!label.truncated)
+            verify(toast.height >= label.height + 16)
+            verify(toast.width <= scene.width - 28)
+            wait(4000 - (Date.now() - shownAt))
+            verify(toast.message !== "")
+            toast.show("已保存")
+            compare(label.lineCount, 1)
+            compare(toast.height, 34)
+        }
+
+        function test_longTextIsCutOnOneLine() {
+            toast.show("很长的一句话".repeat(20))
+            const label = findChild(toast, "toastLabel")
+            tryCompare(toast, "opacity", 1, 1000)
+            verify(label.truncated)
+            compare(toast.height, 34)
+        }
+
         function test_fadesInAndOutIn180ms() {
             toast.show("hello")
             verify(toast.opacity < 1)
