@@ -94,6 +94,37 @@ Item {
         }
     }
 
+    // Over the title that is not being edited: a press that moves beyond the platform's drag
+    // distance moves the window, a click without movement edits the title. While the title is
+    // edited the field takes the mouse itself, for placing the cursor and selecting.
+    MouseArea {
+        id: titleGrab
+
+        property point pressedAt
+        property bool moving: false
+
+        anchors.fill: titleField
+        enabled: !titleField.activeFocus
+        cursorShape: Qt.IBeamCursor
+
+        onPressed: mouse => {
+            pressedAt = Qt.point(mouse.x, mouse.y)
+            moving = false
+        }
+        onPositionChanged: mouse => {
+            const distance = Qt.styleHints.startDragDistance
+            if (!moving && pressed && header.Window.window
+                    && (Math.abs(mouse.x - pressedAt.x) > distance || Math.abs(mouse.y - pressedAt.y) > distance)) {
+                moving = true
+                header.Window.window.startSystemMove()
+            }
+        }
+        onClicked: {
+            if (!moving)
+                titleField.forceActiveFocus()
+        }
+    }
+
     Row {
         id: headerButtons
         anchors.right: parent.right

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <optional>
+
 #include <X11/keysym.h>
 
 using namespace DesktopTest;
@@ -41,6 +43,13 @@ QRect closeButtonArea(const QRect &window)
 QPoint headerGrabPoint(const QRect &window)
 {
     return QPoint(window.width() - 8 - 4 * 28 - 20, 23);
+}
+
+// On the title (its placeholder when the note has none), which moves the window once a press
+// goes beyond the drag distance.
+QPoint titleGrabPoint()
+{
+    return QPoint(28, 23);
 }
 
 // How long the note shows its toast before the window goes.
@@ -101,14 +110,16 @@ private Q_SLOTS:
     void closeButtonHidesNote();
     void movedWindowIsStoredOnce_data();
     void movedWindowIsStoredOnce();
+    void titleClickEditsTheTitle();
     void draggedRowTakesTheSlotOfItsCentre();
 
 private:
     // Points at the row, presses its handle once it shows, moves the pointer by `dy` in small
     // steps and lets go, as a person would.
     bool dragRow(WId window, int row, int dy);
-    // Drags the window by its header by `offset` with the left button, as a person would.
-    Drag dragHeader(WId window, const QPoint &offset);
+    // Drags the window by its header, pressed at `grab` (window coordinates), by `offset` with
+    // the left button, as a person would.
+    Drag dragHeader(WId window, const QPoint &grab, const QPoint &offset);
 };
 
 void NoteEditingTest::init()
@@ -235,10 +246,10 @@ void NoteEditingTest::closeButtonHidesNote()
     endApp(app);
 }
 
-Drag NoteEditingTest::dragHeader(WId window, const QPoint &offset)
+Drag NoteEditingTest::dragHeader(WId window, const QPoint &grabPoint, const QPoint &offset)
 {
     const QRect start = X11Probe::rootGeometry(window);
-    const QPoint grab = start.topLeft() + headerGrabPoint(start);
+    const QPoint grab = start.topLeft() + grabPoint;
     DesktopInput::pressButton(grab);
     // The window manager takes the move over only once the app has handled the press; until
     // then motions only move the pointer. Nudge it until the window follows.
@@ -261,15 +272,16 @@ Drag NoteEditingTest::dragHeader(WId window, const QPoint &offset)
 
 void NoteEditingTest::movedWindowIsStoredOnce_data()
 {
-    QTest::addColumn<bool>("byDrag");
+    QTest::addColumn<std::optional<QPoint>>("grab");
 
-    QTest::newRow("window manager request (as xdotool windowmove)") << false;
-    QTest::newRow("drag by the header") << true;
+    QTest::newRow("window manager request (as xdotool windowmove)") << std::optional<QPoint>();
+    QTest::newRow("drag by the header") << std::optional(headerGrabPoint(NoteGeometry));
+    QTest::newRow("drag by the title") << std::optional(titleGrabPoint());
 }
 
 void NoteEditingTest::movedWindowIsStoredOnce()
 {
-    QFETCH(bool, byDrag);
+    QFETCH(std::optional<QPoint>, grab);
 
     DesktopApp app;
     QVERIFY(app.isValid());
@@ -287,8 +299,8 @@ void NoteEditingTest::movedWindowIsStoredOnce()
     const QPoint offset(310, 170);
     const QPoint target = NoteGeometry.topLeft() + offset;
     Drag drag {nowMs(), 0};
-    if (byDrag)
-        drag = dragHeader(window, offset);
+    if (grab)
+        drag = dragHeader(window, *grab, offset);
     else
         DesktopInput::moveWindow(window, target);
     const qint64 movedBy = nowMs();
@@ -312,6 +324,32 @@ void NoteEditingTest::movedWindowIsStoredOnce()
     const QRect moved = X11Probe::rootGeometry(window);
     QCOMPARE(moved.size(), NoteGeometry.size());
     QCOMPARE(storedGeometry(app.note(NoteId)), moved);
+    endApp(app);
+}
+
+// A click on the title without moving edits it, and the window stays where it is.
+void NoteEditingTest::titleClickEditsTheTitle()
+{
+    const QString typed = QStringLiteral(" 周报");
+    const DesktopInput::Keyboard keyboard({typed});
+    QVERIFY2(keyboard.isValid(), "too few spare keys for the characters");
+    DesktopApp app;
+    QVERIFY(app.isValid());
+    QVERIFY(app.seedNotes({noteWithTodos(todos({QStringLiteral("Water the plants")}))}));
+    QVERIFY2(app.start({QStringLiteral("--autostart")}), app.describe().constData());
+    const WId window = app.waitForOnlyWindow();
+    QVERIFY2(window, app.describe().constData());
+    const QRect titleArea(8, 9, 60, 28);
+    QVERIFY2(waitFor([&] { return showsContent(window, titleArea); }), app.describe().constData());
+
+    // Editing starts with the cursor after the whole title.
+    const QString title = app.note(NoteId).value(QStringLiteral("title")).toString() + typed;
+    DesktopInput::click(NoteGeometry.topLeft() + titleGrabPoint());
+    QVERIFY(keyboard.type(typed));
+    DesktopInput::pressKey(XK_Return);
+    QVERIFY2(waitFor([&] { return app.note(NoteId).value(QStringLiteral("title")).toString() == title; }),
+             app.describe().constData());
+    QCOMPARE(X11Probe::rootGeometry(window), NoteGeometry);
     endApp(app);
 }
 
