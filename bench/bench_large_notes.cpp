@@ -78,7 +78,7 @@ struct Case
 void printRow(const char *label, const std::vector<double> &values, double goalMs)
 {
     const Summary summary = summarize(values);
-    std::printf("| %-44s | %3zu | %8.1f | %8.1f | %8.1f | %8.1f-%-8.1f | %-10s |\n",
+    std::printf("| %-48s | %3zu | %8.1f | %8.1f | %8.1f | %8.1f-%-8.1f | %-10s |\n",
                 label,
                 summary.count,
                 summary.median,
@@ -113,9 +113,9 @@ int main(int argc, char **argv)
         {"stored size 32768 x 32768", oneNote(manyTodos(3), 32768, 32768), 1000, false},
     };
     std::printf(
-        "| %-44s | %3s | %8s | %8s | %8s | %-17s | %-10s |\n", "what", "n", "median", "min", "max", "IQR", "goal");
+        "| %-48s | %3s | %8s | %8s | %8s | %-17s | %-10s |\n", "what", "n", "median", "min", "max", "IQR", "goal");
     std::printf("|%s|-----|----------|----------|----------|-------------------|------------|\n",
-                std::string(46, '-').c_str());
+                std::string(50, '-').c_str());
     for (const Case &what : cases) {
         LaunchOptions options;
         options.storeJson = what.store;
