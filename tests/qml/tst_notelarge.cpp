@@ -150,10 +150,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("wrapping");
         QTest::addColumn<int>("length");
-        QTest::newRow("one line, 600,000 characters") << false << 600000;
-        // Laying out a wrapped paragraph of this size for editing takes Qt's text layout
-        // minutes: the wrapping case edits a shorter one.
-        QTest::newRow("wrapping, 20,000 characters") << true << 20000;
+        // Taking a todo of hundreds of thousands of characters into the editor costs Qt's text
+        // layout minutes; what the row shows of one is checked without editing it.
+        QTest::newRow("one line") << false << 20000;
+        QTest::newRow("wrapping") << true << 20000;
     }
     void aLongTodoIsShownShortAndEditedWhole()
     {
@@ -179,6 +179,28 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(scene.root(), "observePress", Q_ARG(double, 5.0), Q_ARG(double, 5.0)));
         QTRY_COMPARE(scene.storedTodos().at(0).toObject().value(u"text"_s).toString(), text + u"x"_s);
         QVERIFY(editor->property("text").toString().size() < 10000);
+    }
+
+    // A todo of a megabyte: the row shows its start, notes.json keeps all of it.
+    void aMegabyteTodoIsShownShort_data()
+    {
+        QTest::addColumn<bool>("wrapping");
+        QTest::newRow("one line") << false;
+        QTest::newRow("wrapping") << true;
+    }
+    void aMegabyteTodoIsShownShort()
+    {
+        QFETCH(bool, wrapping);
+        const QString text = longText(1024 * 1024);
+        NoteScene scene(note(u"n1"_s, u"Big"_s, {todo(u"a"_s, text), todo(u"b"_s, u"Beta"_s)}));
+        QVERIFY(scene.open());
+        scene.app->updateSetting(u"todosWrapEnabled"_s, wrapping);
+        const QString shown = editorOf(scene, u"a"_s)->property("text").toString();
+        QVERIFY2(shown.size() < 10000, QByteArray::number(shown.size()));
+        QVERIFY(text.startsWith(shown.chopped(1)));
+        scene.app->setNoteTodoPriority(scene.noteId, u"a"_s, u"red"_s);
+        QCOMPARE(rowItem(scene, u"a"_s)->property("priority").toString(), u"red"_s);
+        QCOMPARE(scene.storedTodos().at(0).toObject().value(u"text"_s).toString(), text);
     }
 
     // A long todo given as several lines shows its first lines while not edited.
