@@ -64,11 +64,16 @@ TempFolder::~TempFolder()
 
 bool writeStore(const std::string &home, int noteCount)
 {
+    return writeStore(home, notesJson(noteCount));
+}
+
+bool writeStore(const std::string &home, const std::string &notesJson)
+{
     const std::string folder = home + "/Documents/Quillet待办";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::ofstream file(folder + "/notes.json");
-    file << notesJson(noteCount);
+    file << notesJson;
     return bool(file);
 }
 

@@ -40,6 +40,8 @@ struct LaunchFolders
 
 // Writes a store of `noteCount` visible notes into `home`'s Documents; false when it fails.
 bool writeStore(const std::string &home, int noteCount);
+// Writes `notesJson` as the store into `home`'s Documents; false when it fails.
+bool writeStore(const std::string &home, const std::string &notesJson);
 // The benchmark's environment with the private folders, the cache folder and the extra Qt
 // logging rules (none when empty) on top.
 std::vector<std::string>

@@ -23,6 +23,27 @@ namespace {
 // the idle measurement starts then unless --idle-after says otherwise.
 constexpr double SettleMs = 3000;
 
+// Starts the forwarded launch of `options` beside the running app and times it until it has
+// ended and until the app's log holds the expected line, looking every millisecond for 10 s.
+void timeForwardedLaunch(const std::string &program,
+                         const LaunchOptions &options,
+                         const std::vector<std::string> &environment,
+                         const LaunchFolders &folders,
+                         LaunchResult &result)
+{
+    const size_t logBefore = readText(folders.logPath()).size();
+    AppProcess forwarded(program, options.forwardArguments, environment, folders.home.path() + "/forward-stderr.log");
+    const double start = forwarded.startMs();
+    while (nowMs() < start + 10000 && (result.forwardExitMs < 0 || result.forwardRoutedMs < 0)) {
+        if (result.forwardExitMs < 0 && !forwarded.isRunning())
+            result.forwardExitMs = nowMs() - start;
+        if (result.forwardRoutedMs < 0
+            && readText(folders.logPath()).find(options.forwardLogLine, logBefore) != std::string::npos)
+            result.forwardRoutedMs = nowMs() - start;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 } // namespace
 
 AppProcess::AppProcess(const std::string &program,
@@ -79,20 +100,25 @@ bool AppProcess::isRunning()
     return m_pid > 0;
 }
 
+bool AppProcess::waitForExit(double timeoutMs)
+{
+    const double deadline = nowMs() + timeoutMs;
+    while (isRunning()) {
+        if (nowMs() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // SIGTERM makes the app quit cleanly (it writes its store on the way out).
 void AppProcess::stop()
 {
     if (!isRunning())
         return;
     kill(m_pid, SIGTERM);
-    const double deadline = nowMs() + 10000;
-    while (nowMs() < deadline) {
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-            m_pid = 0;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    if (waitForExit(10000))
+        return;
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
     m_pid = 0;
@@ -118,13 +144,14 @@ LaunchResult Bench::launch(const LaunchOptions &options)
     LaunchFolders folders(m_root);
     TempFolder coldCache(m_root, "cold-cache-");
     if (!folders.home.isValid() || !folders.runtime.isValid() || !coldCache.isValid()
-        || !writeStore(folders.home.path(), options.notes)) {
+        || !(options.storeJson.empty() ? writeStore(folders.home.path(), options.notes)
+                                       : writeStore(folders.home.path(), options.storeJson))) {
         result.log = "cannot set up the private folders under " + m_root;
         return result;
     }
     const std::string cache = options.coldCache ? coldCache.path() : m_sharedCache.path();
-    AppProcess app(
-        m_program, options.arguments, appEnvironment(folders, cache, options.loggingRules), folders.logPath());
+    const std::vector<std::string> environment = appEnvironment(folders, cache, options.loggingRules);
+    AppProcess app(m_program, options.arguments, environment, folders.logPath());
     const WindowTimes windows = m_watcher->waitForWindows(app, options.windows);
     result.startMs = app.startMs();
     if (!windows.mapped.empty()) {
@@ -140,8 +167,12 @@ LaunchResult Bench::launch(const LaunchOptions &options)
         }
         if (options.whileRunning)
             options.whileRunning(app, result.shownAtMs);
+        if (!options.forwardArguments.empty())
+            timeForwardedLaunch(m_program, options, environment, folders, result);
     }
+    const double stopStart = nowMs();
     app.stop();
+    result.stopMs = nowMs() - stopStart;
     result.log = readText(folders.logPath());
     return result;
 }

@@ -38,6 +38,8 @@ public:
     bool isRunning();
     // Asks the app to quit, and kills it when it has not within 10 s.
     void stop();
+    // Waits up to `timeoutMs` for the process to end; whether it did.
+    bool waitForExit(double timeoutMs);
 
 private:
     pid_t m_pid = -1;
@@ -51,6 +53,11 @@ struct LaunchResult
     double firstMapMs = 0, lastMapMs = 0, firstPaintMs = 0, lastPaintMs = 0;
     double shownAtMs = 0; // monotonic time the last window was both mapped and painted
     double startMs = 0; // monotonic time of the fork
+    // From the start of the forwarded launch until it ended and until the app logged its
+    // routing, in ms; -1 when that did not happen within 10 s.
+    double forwardExitMs = -1, forwardRoutedMs = -1;
+    // From SIGTERM until the app had ended, in ms.
+    double stopMs = 0;
     std::optional<Memory> memory;
     std::string log;
 };
@@ -58,7 +65,13 @@ struct LaunchResult
 struct LaunchOptions
 {
     int notes = 1;
+    // The whole notes.json instead of `notes` generated notes, when not empty.
+    std::string storeJson;
     std::vector<std::string> arguments;
+    // A second launch with these arguments once the windows are shown (none when empty); it
+    // is timed until it ends and until the app logs a line holding `forwardLogLine`.
+    std::vector<std::string> forwardArguments;
+    std::string forwardLogLine;
     size_t windows = 1;
     bool coldCache = false;
     bool measureMemory = false;

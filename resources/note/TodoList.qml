@@ -40,13 +40,15 @@ ListView {
     }
 
     // Same ids in the same order: update in place so editors and focus survive; else refill.
+    // The todo list is read once: every read builds the whole list anew.
     function syncRows() {
         const todos = controller.todos
-        let sameRows = todos.length === rowModel.count
-        for (let i = 0; sameRows && i < todos.length; ++i)
+        const count = todos.length
+        let sameRows = count === rowModel.count
+        for (let i = 0; sameRows && i < count; ++i)
             sameRows = rowModel.get(i).todoId === todos[i].id
         if (sameRows) {
-            for (let i = 0; i < todos.length; ++i) {
+            for (let i = 0; i < count; ++i) {
                 const entry = rowModel.get(i)
                 const wanted = rowEntry(todos[i])
                 for (const role of ["text", "completed", "priority"]) {
@@ -59,8 +61,8 @@ ListView {
         if (dragTodoId !== "" && !dragSettling)
             clearDragState()
         rowModel.clear()
-        for (const todo of todos)
-            rowModel.append(rowEntry(todo))
+        if (count > 0)
+            rowModel.append(todos.map(rowEntry))
     }
 
     function rowIndexOf(todoId: string): int {
@@ -73,12 +75,7 @@ ListView {
 
     // The row's index in the note as it is now, or -1 once the todo is gone.
     function displayIndexOf(todoId: string): int {
-        const todos = controller.todos
-        for (let i = 0; i < todos.length; ++i) {
-            if (todos[i].id === todoId)
-                return i
-        }
-        return -1
+        return controller.todos.findIndex(todo => todo.id === todoId)
     }
 
     function openRowCount(): int {

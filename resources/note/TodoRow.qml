@@ -41,6 +41,12 @@ Item {
     property bool lineBreakAllowed: false
     property bool cleaningText: false
     property string lastText: ""
+    // The editor holds the whole text only while it has the focus; otherwise it shows
+    // `shownText`, so that a todo of a megabyte is not laid out as a whole.
+    property bool editing: false
+    readonly property string shownText: text.length > previewLength ? preview(text) : text
+    readonly property int previewLength: 2000
+    readonly property int previewLines: 40
 
     readonly property real dragShift: {
         if (dragTodoId === "")
@@ -76,6 +82,23 @@ Item {
 
     function hasPriorityColor(value: string): bool {
         return Priorities.hasColor(value)
+    }
+
+    // The start of a long text: its first characters, at most a few dozen lines, elided.
+    function preview(value: string): string {
+        return value.slice(0, previewLength).split("\n").slice(0, previewLines).join("\n") + "…"
+    }
+
+    // Swaps the whole text in or out without taking it for typing.
+    function setEditing(value: bool) {
+        if (editing === value)
+            return
+        const cursor = editor.cursorPosition
+        cleaningText = true
+        editing = value
+        cleaningText = false
+        lastText = editor.text
+        editor.cursorPosition = Math.min(cursor, editor.length)
     }
 
     function takeFocus(): bool {
@@ -119,16 +142,17 @@ Item {
 
     function editorFocusChanged() {
         if (editor.activeFocus) {
+            setEditing(true)
             lastText = editor.text
             editorFocused(editor)
             return
         }
         editorFocusLost(editor)
-        if (skipFocusCommit) {
+        if (skipFocusCommit)
             skipFocusCommit = false
-            return
-        }
-        finishEdit(false)
+        else
+            finishEdit(false)
+        setEditing(false)
     }
 
     // A typed or pasted line break ends the edit like Enter does.
@@ -238,7 +262,7 @@ Item {
                       ? (row.theme.light ? Qt.rgba(0, 0, 0, 0.42) : Qt.rgba(1, 1, 1, 0.60))
                       : (row.priorityStyle === "simple" || row.coloured ? row.dotColor : row.theme.mutedColor)
         Accessible.role: Accessible.CheckBox
-        Accessible.name: row.text !== "" ? row.text : "新待办"
+        Accessible.name: row.shownText !== "" ? row.shownText : "新待办"
         Accessible.checkable: true
         Accessible.checked: row.completed
         Accessible.onToggleAction: row.toggleRequested()
@@ -277,7 +301,7 @@ Item {
             width: row.wrapping ? editorBox.width : Math.max(editorBox.width, contentWidth + leftPadding + 2)
             height: row.wrapping ? Math.max(24, contentHeight + 2) : 24
             leftPadding: 6
-            text: row.text
+            text: row.editing ? row.text : row.shownText
             textFormat: TextEdit.PlainText
             wrapMode: row.wrapping ? TextEdit.Wrap : TextEdit.NoWrap
             verticalAlignment: TextEdit.AlignVCenter
@@ -285,7 +309,7 @@ Item {
             font.pixelSize: 13
             font.strikeout: row.completed
             selectByMouse: true
-            Accessible.name: row.text !== "" ? row.text : "新待办"
+            Accessible.name: row.shownText !== "" ? row.shownText : "新待办"
 
             Keys.onPressed: event => row.handleKey(event)
             onActiveFocusChanged: row.editorFocusChanged()

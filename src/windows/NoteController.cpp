@@ -53,11 +53,11 @@ QString NoteController::createdDateText() const
     return created.isValid() ? created.date().toString(QStringLiteral("yyyy/M/d")) : QString();
 }
 
-QVariantList NoteController::todos() const
+QJsonArray NoteController::todos() const
 {
-    QVariantList rows;
+    QJsonArray rows;
     for (const QJsonValue &todo : NoteRecords::displayOrderedTodos(storedTodos()))
-        rows.append(NoteRecords::todoEntry(todo.toObject()));
+        rows.append(QJsonObject::fromVariantMap(NoteRecords::todoEntry(todo.toObject())));
     return rows;
 }
 

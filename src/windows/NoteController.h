@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QObject>
-#include <QVariantList>
 
 #include <functional>
 
@@ -17,7 +16,7 @@ class NoteController final : public QObject
     Q_PROPERTY(QString noteId READ noteId CONSTANT)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY noteChanged)
     Q_PROPERTY(QString createdDateText READ createdDateText NOTIFY noteChanged)
-    Q_PROPERTY(QVariantList todos READ todos NOTIFY noteChanged)
+    Q_PROPERTY(QJsonArray todos READ todos NOTIFY noteChanged)
     Q_PROPERTY(int completedCount READ completedCount NOTIFY noteChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY noteChanged)
     Q_PROPERTY(QString windowLayer READ windowLayer NOTIFY noteChanged)
@@ -35,8 +34,10 @@ public:
     void setTitle(const QString &title);
     // The creation date as year/month/day without leading zeros, e.g. 2024/6/1.
     QString createdDateText() const;
-    // One map per todo in display order: id, text, completed, priority.
-    QVariantList todos() const;
+    // One map per todo in display order: id, text, completed, priority. A JSON array reaches
+    // QML as a plain array, read once; a variant list would be a live view that reads the whole
+    // note again for every element the scene touches.
+    QJsonArray todos() const;
     // Completed todos with a text.
     int completedCount() const;
     // Todos with a text.

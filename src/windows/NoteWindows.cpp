@@ -158,14 +158,17 @@ void NoteWindows::openNoteWindow(const QString &noteId, const QString &layer)
 
 QQuickView *NoteWindows::createNoteView(const QString &noteId, const QJsonObject &note)
 {
+    const QPoint fallback = WindowPlacement::defaultWindowPosition(20, 20);
+    const QJsonObject position = note.value(QLatin1String("position")).toObject();
+    const QPoint topLeft(intField(position, QStringLiteral("x"), fallback.x()),
+                         intField(position, QStringLiteral("y"), fallback.y()));
     const QJsonObject size = note.value(QLatin1String("size")).toObject();
-    QQuickView *view
-        = QuickViews::createQuickView(QSize(intField(size, QStringLiteral("width"), NoteRecords::DefaultNoteWidth),
-                                            intField(size, QStringLiteral("height"), NoteRecords::DefaultNoteHeight)),
-                                      MinimumNoteSize,
-                                      true,
-                                      true,
-                                      noteEngine());
+    const QSize storedSize(intField(size, QStringLiteral("width"), NoteRecords::DefaultNoteWidth),
+                           intField(size, QStringLiteral("height"), NoteRecords::DefaultNoteHeight));
+    // A stored size larger than the screen would make a window of gigabytes that takes seconds
+    // to appear.
+    const QSize windowSize = WindowPlacement::clampedWindowSize(storedSize, MinimumNoteSize, topLeft);
+    QQuickView *view = QuickViews::createQuickView(windowSize, MinimumNoteSize, true, true, noteEngine());
     auto *controller = new NoteController(m_notes, *this, noteId, view);
     // The engine is shared, so each scene gets a context of its own for its controller.
     auto *context = new QQmlContext(noteEngine(), view);
@@ -176,10 +179,7 @@ QQuickView *NoteWindows::createNoteView(const QString &noteId, const QJsonObject
         qWarning() << "Note window scene could not be created:" << m_scene->errors();
     view->setContent(NoteScene, m_scene, scene);
 
-    const QPoint fallback = WindowPlacement::defaultWindowPosition(20, 20);
-    const QJsonObject position = note.value(QLatin1String("position")).toObject();
-    view->setPosition(intField(position, QStringLiteral("x"), fallback.x()),
-                      intField(position, QStringLiteral("y"), fallback.y()));
+    view->setPosition(topLeft);
 
     const auto scheduleSave = [this, noteId, view] { scheduleNoteGeometrySave(noteId, view); };
     connect(view, &QWindow::xChanged, this, scheduleSave);
@@ -191,6 +191,8 @@ QQuickView *NoteWindows::createNoteView(const QString &noteId, const QJsonObject
             saveNoteGeometry(noteId, view);
     });
     connect(view, &QObject::destroyed, this, [this, noteId] { forgetNoteWindow(noteId); });
+    if (windowSize != storedSize)
+        scheduleNoteGeometrySave(noteId, view);
 
     m_windows.insert(noteId, view);
     registerNoteController(controller);

@@ -21,4 +21,20 @@ QPoint defaultWindowPosition(int rightMargin, int topMargin)
     return defaultWindowPosition(screen ? screen->availableGeometry() : QRect(), rightMargin, topMargin);
 }
 
+QSize clampedWindowSize(const QSize &size, const QSize &minimumSize, const QRect &availableGeometry)
+{
+    QSize limited = size;
+    if (!availableGeometry.isNull())
+        limited = limited.boundedTo(availableGeometry.size());
+    return limited.expandedTo(minimumSize);
+}
+
+QSize clampedWindowSize(const QSize &size, const QSize &minimumSize, const QPoint &position)
+{
+    const QScreen *screen = QGuiApplication::screenAt(position);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return clampedWindowSize(size, minimumSize, screen ? screen->availableGeometry() : QRect());
+}
+
 } // namespace WindowPlacement

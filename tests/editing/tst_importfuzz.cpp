@@ -459,7 +459,7 @@ void TestImportFuzz::exercise(TodoApp &app, int turn)
     {
         NoteController controller(app.notesStore(), app.noteWindows(), noteId);
         app.noteWindows().registerNoteController(&controller);
-        const QVariantList rows = controller.todos();
+        const QVariantList rows = controller.todos().toVariantList();
         QVERIFY2(controller.totalCount() <= rows.size(), m_where.constData());
         QVERIFY2(controller.completedCount() <= controller.totalCount(), m_where.constData());
         QVERIFY2(QStringList({u"top"_s, u"bottom"_s, u"normal"_s}).contains(controller.windowLayer()),
@@ -476,7 +476,7 @@ void TestImportFuzz::exercise(TodoApp &app, int turn)
             [&] { controller.setPriority(0, u"red"_s); },
             [&] { controller.moveTodo(1, 0); },
             [&] {
-                const QVariantList shown = controller.todos();
+                const QVariantList shown = controller.todos().toVariantList();
                 if (!shown.isEmpty())
                     controller.moveTodoById(shown.last().toMap().value(u"id"_s).toString(), 0);
             },

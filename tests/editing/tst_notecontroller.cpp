@@ -167,7 +167,7 @@ void TestNoteController::todosInDisplayOrder()
     const QVariantList expected {row(u"b"_s, u"B"_s, false, u"gray"_s),
                                  row(u"c"_s, u"  "_s, false, u"blue"_s),
                                  row(u"a"_s, u"A"_s, true, u"red"_s)};
-    QCOMPARE(controller.todos(), expected);
+    QCOMPARE(controller.todos().toVariantList(), expected);
 }
 
 void TestNoteController::setTitle_data()
@@ -397,7 +397,7 @@ void TestNoteController::deletedNoteReadsEmpty()
 
     QCOMPARE(controller.title(), QString());
     QCOMPARE(controller.createdDateText(), QString());
-    QCOMPARE(controller.todos(), QVariantList());
+    QCOMPARE(controller.todos(), QJsonArray());
     QCOMPARE(controller.completedCount(), 0);
     QCOMPARE(controller.totalCount(), 0);
     QCOMPARE(controller.windowLayer(), u"normal"_s);

@@ -6,10 +6,13 @@
 #include "telemetry/UsageEvents.h"
 #include "windows/NoteController.h"
 #include "windows/NoteWindows.h"
+#include "windows/WindowPlacement.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickView>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -76,6 +79,9 @@ private Q_SLOTS:
     void geometryIsWrittenOnceAfterTheMovesSettle();
     void storeChangesReachTheControllers();
     void pendingGeometryIsWrittenOnRequest();
+    void sizesAreLimitedToTheScreen_data();
+    void sizesAreLimitedToTheScreen();
+    void aHugeStoredSizeOpensAtTheScreenSizeAndIsSavedBack();
 
 private:
     QQuickView *open(const QString &id);
@@ -231,6 +237,45 @@ void TestNoteWindows::pendingGeometryIsWrittenOnRequest()
     QCOMPARE(m_notes->noteById(u"a"_s).value(u"position"_s).toObject(), (QJsonObject {{u"x"_s, 90}, {u"y"_s, 95}}));
     QTest::qWait(500);
     QCOMPARE(changed.size(), 1);
+}
+
+void TestNoteWindows::sizesAreLimitedToTheScreen_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("expected");
+    const QRect screen(0, 0, 1920, 1040);
+    QTest::newRow("fits") << QSize(280, 400) << screen << QSize(280, 400);
+    QTest::newRow("the whole work area") << QSize(1920, 1040) << screen << QSize(1920, 1040);
+    QTest::newRow("too wide") << QSize(5000, 400) << screen << QSize(1920, 400);
+    QTest::newRow("too tall") << QSize(280, 2000) << screen << QSize(280, 1040);
+    QTest::newRow("32768 both ways") << QSize(32768, 32768) << screen << QSize(1920, 1040);
+    QTest::newRow("int max") << QSize(INT_MAX, INT_MAX) << screen << QSize(1920, 1040);
+    QTest::newRow("second screen's work area") << QSize(32768, 900) << QRect(1920, 40, 1280, 984) << QSize(1280, 900);
+    QTest::newRow("below the minimum") << QSize(10, -5) << screen << QSize(240, 200);
+    QTest::newRow("screen below the minimum") << QSize(800, 600) << QRect(0, 0, 200, 150) << QSize(240, 200);
+    QTest::newRow("no screen") << QSize(32768, 32768) << QRect() << QSize(32768, 32768);
+}
+
+void TestNoteWindows::sizesAreLimitedToTheScreen()
+{
+    QFETCH(QSize, stored);
+    QFETCH(QRect, available);
+    QFETCH(QSize, expected);
+    QCOMPARE(WindowPlacement::clampedWindowSize(stored, QSize(240, 200), available), expected);
+}
+
+void TestNoteWindows::aHugeStoredSizeOpensAtTheScreenSizeAndIsSavedBack()
+{
+    const QJsonObject huge {{u"width"_s, 32768}, {u"height"_s, 40000}};
+    m_notes->patch(u"a"_s, {{u"size"_s, huge}});
+    QQuickView *view = open(u"a"_s);
+    QVERIFY(view);
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QVERIFY2(view->width() <= available.width() && view->height() <= available.height(),
+             qPrintable(u"%1x%2"_s.arg(view->width()).arg(view->height())));
+    QTRY_COMPARE(m_notes->noteById(u"a"_s).value(u"size"_s).toObject(),
+                 (QJsonObject {{u"width"_s, view->width()}, {u"height"_s, view->height()}}));
 }
 
 QTEST_MAIN(TestNoteWindows)
