@@ -39,30 +39,82 @@ ListView {
         return { todoId: todo.id, text: todo.text, completed: todo.completed, priority: todo.priority }
     }
 
-    // Same ids in the same order: update in place so editors and focus survive; else refill.
+    // Tab and Shift+Tab: the focus goes to the next or previous row, if there is one.
+    function stepFocus(fromIndex: int, step: int) {
+        const target = fromIndex + step
+        if (target >= 0 && target < rowModel.count)
+            requestFocus(rowModel.get(target).todoId)
+    }
+
+    // Rows are kept by id: removed, inserted and moved one by one, so that the rows that stay
+    // keep their editors, their focus and the list its scroll position. Only a note that
+    // shares no todo with the rows shown is filled anew, in one go.
     // The todo list is read once: every read builds the whole list anew.
     function syncRows() {
         const todos = controller.todos
         const count = todos.length
-        let sameRows = count === rowModel.count
-        for (let i = 0; sameRows && i < count; ++i)
-            sameRows = rowModel.get(i).todoId === todos[i].id
-        if (sameRows) {
-            for (let i = 0; i < count; ++i) {
-                const entry = rowModel.get(i)
-                const wanted = rowEntry(todos[i])
-                for (const role of ["text", "completed", "priority"]) {
-                    if (entry[role] !== wanted[role])
-                        rowModel.setProperty(i, role, wanted[role])
-                }
-            }
+        const wantedIds = new Set(todos.map(todo => todo.id))
+        let shared = 0
+        for (let i = 0; i < rowModel.count; ++i) {
+            if (wantedIds.has(rowModel.get(i).todoId))
+                ++shared
+        }
+        let changed = shared !== rowModel.count || shared !== count
+        if (shared === 0) {
+            refillRows(todos)
             return
         }
+        for (let i = rowModel.count - 1; i >= 0; --i) {
+            if (!wantedIds.has(rowModel.get(i).todoId))
+                rowModel.remove(i)
+        }
+        for (let i = 0; i < count; ++i) {
+            const id = todos[i].id
+            if (i < rowModel.count && rowModel.get(i).todoId === id)
+                continue
+            changed = true
+            const from = rowIndexFrom(id, i + 1)
+            if (from < 0) {
+                rowModel.insert(i, rowEntry(todos[i]))
+                continue
+            }
+            // When the row here belongs further down (a ticked todo), move it, not all the others.
+            const leaving = rowModel.get(i).todoId
+            const leavingTo = from === i + 1 ? todos.findIndex(todo => todo.id === leaving) : -1
+            if (leavingTo > i)
+                rowModel.move(i, Math.min(rowModel.count - 1, leavingTo), 1)
+            else
+                rowModel.move(from, i, 1)
+        }
+        if (rowModel.count > count)
+            rowModel.remove(count, rowModel.count - count)
+        if (changed && dragTodoId !== "" && !dragSettling)
+            clearDragState()
+        for (let i = 0; i < count; ++i) {
+            const entry = rowModel.get(i)
+            const wanted = rowEntry(todos[i])
+            for (const role of ["text", "completed", "priority"]) {
+                if (entry[role] !== wanted[role])
+                    rowModel.setProperty(i, role, wanted[role])
+            }
+        }
+    }
+
+    function refillRows(todos: var) {
         if (dragTodoId !== "" && !dragSettling)
             clearDragState()
         rowModel.clear()
-        if (count > 0)
+        if (todos.length > 0)
             rowModel.append(todos.map(rowEntry))
+    }
+
+    // The index of the row of `todoId` at `from` or later, or -1.
+    function rowIndexFrom(todoId: string, from: int): int {
+        for (let i = from; i < rowModel.count; ++i) {
+            if (rowModel.get(i).todoId === todoId)
+                return i
+        }
+        return -1
     }
 
     function rowIndexOf(todoId: string): int {
@@ -149,9 +201,13 @@ ListView {
             return
         }
         ++focusRuns
-        const top = originY
-        const bottom = top + Math.max(0, contentHeight - height)
-        contentY = Math.max(top, Math.min(bottom, top + index * 36 - height + 32))
+        // Scroll only when the row is not in view already.
+        const shown = itemAtIndex(index)
+        if (!shown || shown.y < contentY || shown.y + shown.height > contentY + height) {
+            const top = originY
+            const bottom = top + Math.max(0, contentHeight - height)
+            contentY = Math.max(top, Math.min(bottom, top + index * 36 - height + 32))
+        }
         currentIndex = index
         forceLayout()
         const row = itemAtIndex(index)
@@ -318,17 +374,29 @@ ListView {
         onTriggered: list.commitDrag()
     }
 
+    HoverHandler {
+        id: listHover
+    }
+
     ScrollBar.vertical: ScrollBar {
+        id: scrollBar
         objectName: "scrollBar"
         width: 4
         padding: 0
         policy: ScrollBar.AsNeeded
-        // Hidden until the style fades it in while the list is scrolled or hovered.
+        Accessible.name: "滚动条"
+        // Shown while the list scrolls and while the pointer is over a list longer than its view.
         contentItem: Rectangle {
+            objectName: "scrollBarThumb"
             implicitWidth: 4
             radius: 2
             color: list.theme.weakColor
-            opacity: 0
+            opacity: list.contentHeight > list.height
+                     && (scrollBar.active || list.moving || listHover.hovered) ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation { duration: 200 }
+            }
         }
     }
 
@@ -369,6 +437,7 @@ ListView {
                 list.activeEditor = null
         }
         onDropFocusRequested: list.dropFocusRequested()
+        onFocusStepRequested: step => list.stepFocus(row.index, step)
         onDragStarted: pointerY => list.beginDrag(row, pointerY)
         onDragMoved: pointerY => list.moveDrag(row.todoId, pointerY)
         onDragEnded: list.endDrag(row.todoId)

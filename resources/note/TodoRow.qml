@@ -71,6 +71,8 @@ Item {
     signal editorFocused(Item editor)
     signal editorFocusLost(Item editor)
     signal dropFocusRequested()
+    // Tab (+1) or Shift+Tab (-1) asks for the focus to move to a neighbouring row.
+    signal focusStepRequested(int step)
     signal dragStarted(real pointerY)
     signal dragMoved(real pointerY)
     signal dragEnded()
@@ -131,6 +133,10 @@ Item {
             }
             event.accepted = true
             finishEdit(true)
+        } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+            // Moves the focus instead of typing a tab; leaving the row commits it.
+            event.accepted = true
+            focusStepRequested(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) ? -1 : 1)
         } else if (event.key === Qt.Key_Escape) {
             event.accepted = true
             if (editor.text.trim() === "")
@@ -155,7 +161,7 @@ Item {
         setEditing(false)
     }
 
-    // A typed or pasted line break ends the edit like Enter does.
+    // A typed or pasted line break ends the edit like Enter does; pasted tabs become spaces.
     function editorTextChanged() {
         const before = lastText
         const now = editor.text
@@ -174,13 +180,19 @@ Item {
                && before[before.length - (now.length - end) - 1] === now[end - 1])
             --end
         const inserted = now.slice(start, end)
-        if (!/[\r\n\u2028\u2029]/.test(inserted))
+        const lineBreak = /[\r\n\u2028\u2029]/.test(inserted)
+        if (!lineBreak && !inserted.includes("\t"))
             return
+        const cleaned = inserted.replace(/\t/g, " ").replace(/[\r\n\u2028\u2029]/g, "")
         cleaningText = true
         editor.remove(start, end)
-        editor.insert(start, inserted.replace(/[\r\n\u2028\u2029]/g, ""))
+        editor.insert(start, cleaned)
         cleaningText = false
         lastText = editor.text
+        if (!lineBreak) {
+            editor.cursorPosition = start + cleaned.length
+            return
+        }
         editor.cursorPosition = editor.length
         finishEdit(true)
     }

@@ -46,7 +46,7 @@ void TodoOperations::updateNoteTitle(const QString &noteId, const QString &title
 
 QString TodoOperations::addTodoToNote(const QString &noteId, const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = NoteRecords::typedText(text);
     if (noteId.isEmpty() || trimmed.isEmpty())
         return {};
     const QJsonObject note = m_notes.noteById(noteId);
@@ -70,7 +70,7 @@ void TodoOperations::commitNoteTodoText(const QString &noteId, const QString &to
     auto location = locateTodo(noteId, todoId);
     if (!location)
         return;
-    const QString trimmed = text.trimmed();
+    const QString trimmed = NoteRecords::typedText(text);
     if (trimmed.isEmpty()) {
         location->todos.removeAt(location->index);
         report(QStringLiteral("todo_empty_removed"));

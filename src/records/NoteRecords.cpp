@@ -89,9 +89,14 @@ QString windowLayer(const QJsonObject &note)
     return normalizeWindowLayer(note.value(QLatin1String("windowLayer")).toString());
 }
 
+QString typedText(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\t'), QLatin1Char(' ')).trimmed();
+}
+
 QString normalizedTitle(const QString &title)
 {
-    const QString trimmed = title.trimmed();
+    const QString trimmed = typedText(title);
     return trimmed.isEmpty() ? QStringLiteral("未命名待办") : trimmed;
 }
 

@@ -45,8 +45,12 @@ QString normalizeWindowLayer(const QString &layer);
 // The note's "windowLayer": "top", "bottom", or "normal" for anything else.
 QString windowLayer(const QJsonObject &note);
 
-// The title a note gets for `title`: trimmed, or "未命名待办" when blank.
+// The title a note gets for `title`: typed text, or "未命名待办" when blank.
 QString normalizedTitle(const QString &title);
+
+// A typed or pasted text as a todo or a title keeps it: tabs become spaces (a tab would break
+// the lines of every list and summary the text shows in), surrounding white space is trimmed.
+QString typedText(const QString &text);
 
 // A todo as the scenes see it: "id" (text), "text" (the stored string, else empty), "completed"
 // (only a JSON true) and "priority" (the stored string, else "gray").

@@ -129,13 +129,14 @@ void NoteController::editRow(int index, const std::function<void(QJsonArray &tod
 void NoteController::updateTodoText(int index, const QString &text)
 {
     editRow(index, [&](QJsonArray &todos, qsizetype row) {
-        TodoEdits::setTodoField(todos, row, QStringLiteral("text"), text);
+        TodoEdits::setTodoField(
+            todos, row, QStringLiteral("text"), QString(text).replace(QLatin1Char('\t'), QLatin1Char(' ')));
     });
 }
 
 void NoteController::commitTodoText(int index, const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = NoteRecords::typedText(text);
     editRow(index, [&](QJsonArray &todos, qsizetype row) {
         if (!trimmed.isEmpty()) {
             TodoEdits::setTodoField(todos, row, QStringLiteral("text"), trimmed);
@@ -153,7 +154,7 @@ QString NoteController::commitTodoTextAndAddNext(int index, const QString &text)
     const qsizetype storedIndex = TodoEdits::storedIndexOfDisplayIndex(todos, index);
     if (storedIndex < 0)
         return {};
-    const QString trimmed = text.trimmed();
+    const QString trimmed = NoteRecords::typedText(text);
     if (trimmed.isEmpty()) {
         todos.removeAt(storedIndex);
         QString focusId;

@@ -247,6 +247,121 @@ private Q_SLOTS:
         QTRY_COMPARE(focusedRowId(scene), ids(todos).at(1));
     }
 
+    void tabMovesTheFocusBetweenRows_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+
+        QTest::newRow("Tab to the next row") << u"a"_s << int(Qt::Key_Tab) << u"b"_s;
+        QTest::newRow("Shift+Tab to the previous row") << u"b"_s << int(Qt::Key_Backtab) << u"a"_s;
+        QTest::newRow("Tab on the last row stays") << u"c"_s << int(Qt::Key_Tab) << u"c"_s;
+        QTest::newRow("Shift+Tab on the first row stays") << u"a"_s << int(Qt::Key_Backtab) << u"a"_s;
+    }
+
+    void tabMovesTheFocusBetweenRows()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+
+        NoteScene scene(
+            note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s), todo(u"b"_s, u"Beta"_s), todo(u"c"_s, u"Gamma"_s)}));
+        QVERIFY(scene.open());
+        click(scene, editorOf(scene, from));
+        QTRY_COMPARE(focusedRowId(scene), from);
+        QTest::keyClick(scene.view.get(), Qt::Key_End);
+        typeText(scene, "x");
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::keyClick(scene.view.get(), Qt::Key(key), modifiers);
+
+        QTRY_COMPARE(focusedRowId(scene), to);
+        // Leaving the row committed it; staying keeps the edit going. No tab reached the text.
+        QCOMPARE(editorOf(scene, from)->property("text").toString().contains(u'\t'), false);
+        if (to != from)
+            QTRY_VERIFY(texts(scene.storedTodos()).contains(editorOf(scene, from)->property("text").toString()));
+        for (const QString &text : texts(scene.storedTodos()))
+            QVERIFY2(!text.contains(u'\t'), qPrintable(text));
+    }
+
+    void pastedTabsBecomeSpaces()
+    {
+        NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s)}));
+        QVERIFY(scene.open());
+        click(scene, editorOf(scene, u"a"_s));
+        QTRY_COMPARE(focusedRowId(scene), u"a"_s);
+        QTest::keyClick(scene.view.get(), Qt::Key_End);
+        QGuiApplication::clipboard()->setText(u"\tone\ttwo"_s);
+        QTest::keyClick(scene.view.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editorOf(scene, u"a"_s)->property("text").toString(), u"Alpha one two"_s);
+        QTest::keyClick(scene.view.get(), Qt::Key_Escape);
+        QCOMPARE(texts(scene.storedTodos()), QStringList {u"Alpha one two"_s});
+    }
+
+    // Ticking a row reorders the note; the rows that stay keep their place on screen, and a
+    // tick made elsewhere (the main window) leaves the focused editor its focus.
+    void tickKeepsTheScrollPositionAndTheFocus()
+    {
+        QJsonArray todos;
+        for (int i = 0; i < 30; ++i)
+            todos.append(todo(QString::number(i), u"Todo "_s + QString::number(i)));
+        NoteScene scene(note(u"n1"_s, u"Today"_s, todos));
+        QVERIFY(scene.open());
+        auto *list = findItem(scene.root(), u"todoList"_s);
+        QVERIFY(list);
+        QTRY_VERIFY(list->property("contentHeight").toReal() > list->height() + 200);
+        list->setProperty("contentY", 300.0);
+        QTRY_VERIFY(rowItem(scene, u"12"_s));
+        const qreal scrolled = list->property("contentY").toReal();
+        const qreal tickedRowY = rowItem(scene, u"12"_s)->y();
+
+        click(scene, findItem(rowItem(scene, u"12"_s), u"checkBox"_s));
+        QVERIFY(scene.storedTodos().at(12).toObject().value(u"completed"_s).toBool());
+        // The row below moves up into its place.
+        QTRY_VERIFY(rowItem(scene, u"13"_s) && rowItem(scene, u"13"_s)->y() == tickedRowY);
+        QCOMPARE(list->property("contentY").toReal(), scrolled);
+
+        click(scene, editorOf(scene, u"14"_s));
+        QTRY_COMPARE(focusedRowId(scene), u"14"_s);
+        scene.app->toggleNoteTodo(u"n1"_s, u"13"_s);
+        QTRY_VERIFY(rowItem(scene, u"14"_s) && rowItem(scene, u"14"_s)->y() == tickedRowY);
+        QCOMPARE(list->property("contentY").toReal(), scrolled);
+        QCOMPARE(focusedRowId(scene), u"14"_s);
+    }
+
+    void scrollBarShowsOverALongList_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("shown");
+
+        QTest::newRow("longer than the view") << 30 << true;
+        QTest::newRow("fits the view") << 2 << false;
+    }
+
+    void scrollBarShowsOverALongList()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, shown);
+
+        QJsonArray todos;
+        for (int i = 0; i < rows; ++i)
+            todos.append(todo(QString::number(i), u"Todo "_s + QString::number(i)));
+        NoteScene scene(note(u"n1"_s, u"Today"_s, todos));
+        QVERIFY(scene.open());
+        auto *thumb = findItem(scene.root(), u"scrollBarThumb"_s);
+        QVERIFY(thumb);
+        QCOMPARE(thumb->opacity(), 0.0);
+
+        hover(scene, rowItem(scene, u"1"_s));
+        if (shown)
+            QTRY_COMPARE(thumb->opacity(), 1.0);
+        else
+            QVERIFY(QTest::qWaitFor([&] { return thumb->opacity() > 0; }, 500) == false);
+        // Leaving the list hides it again.
+        QTest::mouseMove(scene.view.get(), QPoint(140, 10));
+        QTRY_COMPARE(thumb->opacity(), 0.0);
+    }
+
     void shiftEnterFinishesWithoutWrapping()
     {
         NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s)}));
