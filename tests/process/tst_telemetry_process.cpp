@@ -79,9 +79,7 @@ void TelemetryProcessTest::exitWaitsForTheNextRunWhenTheServerIsDown()
     const QJsonArray left = queued(home);
     QCOMPARE(namesOf(left), (QStringList {QStringLiteral("app_start"), QStringLiteral("app_exit")}));
     QCOMPARE(sessionOf(left.at(1)), sessionOf(left.at(0)));
-    // The only complaints are the uploads that found no server.
-    for (const QString &line : first.problemLines())
-        QVERIFY2(line.startsWith(warningLine(QStringLiteral("Telemetry upload failed "))), qPrintable(line));
+    QCOMPARE(first.problemLines(), QStringList());
 
     HttpTestServer server;
     QVERIFY(server.isListening());
@@ -102,6 +100,8 @@ void TelemetryProcessTest::exitWaitsForTheNextRunWhenTheServerIsDown()
     QVERIFY(next.waitForExit());
     QVERIFY2(next.exitedCleanly(), qPrintable(next.describe()));
     QCOMPARE(next.problemLines(), QStringList());
+    for (const QString &line : next.stderrLines())
+        QVERIFY2(!line.startsWith(warningLine(QStringLiteral("Telemetry upload failed "))), qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TelemetryProcessTest)
