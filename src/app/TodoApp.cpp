@@ -14,6 +14,8 @@
 #include "store/StorageLocation.h"
 #include "store/StoreNotices.h"
 #include "summary/Summaries.h"
+#include "telemetry/Feedback.h"
+#include "telemetry/TelemetryService.h"
 #include "windows/NoteWindows.h"
 #include "windows/WindowPlacement.h"
 
@@ -81,12 +83,17 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
                                      notAvailable("settings window"),
                                      notAvailable("effects test window")},
                                     this);
+
+    m_telemetry = new TelemetryService(m_storagePath, this);
+    m_usageEvents->setSink(m_telemetry->sink());
+    connect(m_telemetry, &TelemetryService::heartbeatDue, this, &TodoApp::sendSessionHeartbeat);
 }
 
 TodoApp::~TodoApp()
 {
-    const double sessionSeconds = m_sessionClock.isValid() ? m_sessionClock.elapsed() / 1000.0 : 0.0;
-    trackEvent(QStringLiteral("app_exit"), QStringLiteral("应用退出"), QStringLiteral("app"), {}, sessionSeconds);
+    // Queued before the last upload starts: if the process ends first, a later run sends it.
+    m_usageEvents->report(appExitEvent(m_telemetry->sessionSeconds()));
+    m_telemetry->flush();
     m_noteWindows->savePendingGeometry();
     // Before the store was read, writing would replace the files with empty ones.
     if (m_notes->isLoaded()) {
@@ -110,6 +117,7 @@ void TodoApp::start()
     m_events->load();
     m_settings->load();
     m_summaries->migrateLegacySummaryTemplates();
+    startTelemetry();
     m_notes->addStarterNoteIfEmpty(WindowPlacement::defaultWindowPosition(20, 20));
 }
 
@@ -231,8 +239,10 @@ QString TodoApp::mainWallpaperMode() const
 
 void TodoApp::updateSetting(const QString &key, const QVariant &value)
 {
-    m_settings->set(key, value);
+    const SettingsTable::Effects effects = m_settings->set(key, value);
     m_settings->commit();
+    if (effects.testFlag(SettingsTable::Effect::ConfiguresTelemetry))
+        m_telemetry->applySettings(m_settings->values());
     trackEvent(QStringLiteral("setting_changed"),
                QStringLiteral("功能点击"),
                QStringLiteral("settings"),
@@ -410,6 +420,26 @@ void TodoApp::updateNoteFields(const QString &noteId, const QJsonObject &patch)
 void TodoApp::setNoteTodos(const QString &noteId, const QJsonArray &todos)
 {
     m_notes->patch(noteId, {{QStringLiteral("todos"), todos}});
+}
+
+void TodoApp::startTelemetry()
+{
+    m_telemetry->applySettings(m_settings->values());
+    m_telemetry->startSession();
+    m_usageEvents->report(appStartEvent(static_cast<int>(m_notes->notes().size()), theme(), mainWallpaperMode()));
+    m_telemetry->flush();
+}
+
+void TodoApp::sendSessionHeartbeat()
+{
+    // There is no main window in this version: it is never visible.
+    m_usageEvents->report(sessionHeartbeatEvent(m_noteWindows->windowCount(), false, m_telemetry->sessionSeconds()));
+    m_telemetry->flush();
+}
+
+QString TodoApp::submitFeedback(const QString &content, const QString &contact)
+{
+    return Feedback::submitFeedback(*m_usageEvents, m_telemetry, content, contact);
 }
 
 void TodoApp::trackEvent(const QString &eventName,

@@ -2,7 +2,6 @@
 
 #include "telemetry/UsageEvents.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -25,6 +24,7 @@ class QWindow;
 class SettingsStore;
 class StoreNotices;
 class Summaries;
+class TelemetryService;
 class TodoOperations;
 
 // The one object the scenes talk to ("app"). It owns the units that do the work and forwards
@@ -62,7 +62,7 @@ public:
     // The storage folder used when none is given.
     static QString defaultStoragePath();
 
-    // Runs the start sequence: storage folder, store files, starter note.
+    // Runs the start sequence: storage folder, store files, telemetry, starter note.
     void start();
 
     QVariantList notesList() const;
@@ -148,6 +148,13 @@ public:
     // Follows the desktop launcher's visibility, so that "top" notes never cover it.
     void watchLauncher();
 
+    // Telemetry and feedback.
+    // Queues the user's remark with the usage events and uploads it at once; returns the message
+    // to show, which does not say that the upload succeeded.
+    Q_INVOKABLE QString submitFeedback(const QString &content, const QString &contact);
+    // The queue that allowed usage events go to.
+    TelemetryService *telemetry() const { return m_telemetry; }
+
     // Where every usage event passes; allowed ones go on to the telemetry queue.
     UsageEventHook *usageEvents() const { return m_usageEvents; }
     // Connects the telemetry queue that allowed usage events go to.
@@ -192,6 +199,11 @@ Q_SIGNALS:
     void storeMessage(const QString &text);
 
 private:
+    // Telemetry: the settings applied, the session started and reported, then every
+    // heartbeat reported.
+    void startTelemetry();
+    void sendSessionHeartbeat();
+
     const QString m_storagePath;
     UsageEventHook *m_usageEvents;
     NotesStore *m_notes;
@@ -204,8 +216,8 @@ private:
     std::unique_ptr<TodoOperations> m_todoOperations;
     std::unique_ptr<DataTransfer> m_dataTransfer;
     std::unique_ptr<FileChooser> m_fileChooser;
+    TelemetryService *m_telemetry = nullptr;
     double m_backdropProtection = 0.0;
     QUrl m_wallpaperSource;
     QRect m_wallpaperScreenGeometry;
-    QElapsedTimer m_sessionClock;
 };

@@ -92,9 +92,10 @@ void TodoOperations::toggleNoteTodo(const QString &noteId, const QString &todoId
     location->todos.replace(location->index, todo);
     setTodos(noteId, location->todos);
 
-    const QJsonValue priority = todo.value(QLatin1String("priority"));
+    // The priority as the scenes read it: the stored text, else "gray".
+    const QString priority = NoteRecords::todoEntry(todo).value(QStringLiteral("priority")).toString();
     report(completed ? QStringLiteral("todo_completed") : QStringLiteral("todo_uncompleted"),
-           {{QStringLiteral("priority"), priority.isUndefined() ? QJsonValue(QStringLiteral("gray")) : priority}});
+           {{QStringLiteral("priority"), priority}});
 }
 
 void TodoOperations::deleteNoteTodo(const QString &noteId, const QString &todoId)

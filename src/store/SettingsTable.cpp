@@ -27,6 +27,12 @@ Setting unit(const QString &key, double defaultValue, Effects effects = {})
     return {key, Kind::Unit, defaultValue, {}, 0.0, 1.0, effects};
 }
 
+Setting withEffects(Setting setting, Effects effects)
+{
+    setting.effects = effects;
+    return setting;
+}
+
 QList<Setting> buildTable()
 {
     return {
@@ -51,8 +57,8 @@ QList<Setting> buildTable()
              QStringLiteral("default"),
              {QStringLiteral("default"), QStringLiteral("system"), QStringLiteral("custom")}),
         text(QStringLiteral("mainCustomWallpaperPath"), QString()),
-        boolean(QStringLiteral("telemetryEnabled"), true),
-        text(QStringLiteral("telemetryEndpoint"), defaultTelemetryEndpoint()),
+        withEffects(boolean(QStringLiteral("telemetryEnabled"), true), Effect::ConfiguresTelemetry),
+        withEffects(text(QStringLiteral("telemetryEndpoint"), defaultTelemetryEndpoint()), Effect::ConfiguresTelemetry),
         text(QStringLiteral("noteSummaryTemplate"), QJsonValue::Undefined),
         text(QStringLiteral("weekSummaryTemplate"), QJsonValue::Undefined),
         text(QStringLiteral("monthSummaryTemplate"), QJsonValue::Undefined),

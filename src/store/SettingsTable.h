@@ -22,6 +22,8 @@ enum class Kind {
 enum class Effect {
     // The user chose the main window's opacity: automatic opacity stops overriding it.
     MarksOpacityOverridden = 0x1,
+    // The telemetry queue takes the new switch or endpoint at once.
+    ConfiguresTelemetry = 0x2,
 };
 Q_DECLARE_FLAGS(Effects, Effect)
 

@@ -58,6 +58,8 @@ public:
     QQuickView *noteWindow(const QString &noteId) const;
     // True when the note has a window that shows now.
     bool isNoteWindowVisible(const QString &noteId) const;
+    // Entries of the window table: the notes that have a window, shown or not.
+    int windowCount() const { return static_cast<int>(m_windows.size()); }
     // Makes the live controllers of the note (of every note when `noteId` is empty) re-read it.
     void refreshNoteControllers(const QString &noteId);
     // Registers the controller of a note window; it leaves the registry when destroyed.

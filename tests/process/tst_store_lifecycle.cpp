@@ -129,7 +129,11 @@ void StoreLifecycleTest::firstStartAndQuit()
     QVERIFY(settings.isObject());
     QCOMPARE(settings.object().value(QStringLiteral("storagePath")).toString(), home.storageFolder());
     QCOMPARE(QDir(home.storageFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             (QStringList {EventsFile, NotesFile, SettingsFile}));
+             (QStringList {EventsFile,
+                           NotesFile,
+                           SettingsFile,
+                           QStringLiteral("telemetry-queue.json"),
+                           QStringLiteral("telemetry-state.json")}));
 }
 
 void StoreLifecycleTest::restartKeepsStore()

@@ -71,15 +71,22 @@ public:
 
     QString storageFile(const QString &name) const { return m_dir.path() + u"/Documents/Quillet待办/"_s + name; }
 
+    // Writes notes.json, and settings.json with telemetry off: no server listens at the default
+    // endpoint, and the failed uploads would be warnings.
     bool seedNotes(const QJsonArray &notes) const
     {
-        const QString path = storageFile(u"notes.json"_s);
-        QFile file(path);
-        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
-            && file.write(QJsonDocument(notes).toJson()) > 0;
+        return QDir().mkpath(QFileInfo(storageFile(u"notes.json"_s)).path())
+            && write(u"notes.json"_s, QJsonDocument(notes).toJson())
+            && write(u"settings.json"_s, QJsonDocument(QJsonObject {{u"telemetryEnabled"_s, false}}).toJson());
     }
 
 private:
+    bool write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(storageFile(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
     QByteArray m_oldHome;
     QByteArray m_oldConfig;
     QTemporaryDir m_dir;

@@ -94,6 +94,10 @@ void TestSettingsStore::setAppliesTheTableEffectsInMemoryOnly()
     QCOMPARE(settings.set(u"mainWindowOpacity"_s, 0.5),
              SettingsTable::Effects(SettingsTable::Effect::MarksOpacityOverridden));
     QVERIFY(settings.boolean(u"mainWindowOpacityUserOverridden"_s));
+    QCOMPARE(settings.set(u"telemetryEnabled"_s, false),
+             SettingsTable::Effects(SettingsTable::Effect::ConfiguresTelemetry));
+    QCOMPARE(settings.set(u"telemetryEndpoint"_s, u"https://telemetry.example/api/telemetry/batch"_s),
+             SettingsTable::Effects(SettingsTable::Effect::ConfiguresTelemetry));
     settings.set(u"storagePath"_s, u"/elsewhere"_s);
     QCOMPARE(settings.text(u"storagePath"_s), folder.storageFolder());
     settings.set(u"myKey"_s, QVariantList {1, u"two"_s});

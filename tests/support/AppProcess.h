@@ -222,12 +222,14 @@ public:
         return lines;
     }
     // Everything on stderr but information: warnings, errors and any text that is not a Qt
-    // message at all, such as a sanitizer report.
+    // message at all, such as a sanitizer report. Failed telemetry uploads are left out too: no
+    // server listens at the default endpoint, so any run may log them.
     QStringList problemLines() const
     {
         QStringList lines = stderrLines();
         lines.removeIf([](const QString &line) {
-            return line.startsWith(QStringLiteral("info: ")) || line.startsWith(QStringLiteral("debug: "));
+            return line.startsWith(QStringLiteral("info: ")) || line.startsWith(QStringLiteral("debug: "))
+                || line.startsWith(warningLine(QStringLiteral("Telemetry upload failed ")));
         });
         return lines;
     }

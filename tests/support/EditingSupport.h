@@ -120,8 +120,8 @@ private:
     std::shared_ptr<Script> m_script;
 };
 
-// An app started on a notes.json holding `notes`, with the file chooser scripted and spies on
-// notesChanged and on every usage event.
+// An app started on a notes.json holding `notes` and telemetry switched off, with the file
+// chooser scripted and spies on notesChanged and on every usage event.
 class StartedApp final
 {
 public:
@@ -133,6 +133,8 @@ public:
         , chooser(std::make_shared<ScriptedChooser::Script>())
     {
         app.start();
+        // The tests look at the events of their operations, not at the session's start.
+        usage.clear();
         app.setFileChooser(std::make_unique<ScriptedChooser>(chooser));
     }
 
@@ -163,11 +165,15 @@ public:
     std::shared_ptr<ScriptedChooser::Script> chooser;
 
 private:
+    // Telemetry is off: no server listens at the default endpoint, and a dialog's event loop
+    // would log the failed upload.
     static bool seed(const TemporaryHome &home, const QJsonArray &notes)
     {
         const QString path = home.storageFile(u"notes.json"_s);
         return QDir().mkpath(home.storageFolder())
-            && writeFile(path, QJsonDocument(notes).toJson(QJsonDocument::Indented)) && backdate(path);
+            && writeFile(path, QJsonDocument(notes).toJson(QJsonDocument::Indented)) && backdate(path)
+            && writeFile(home.storageFile(u"settings.json"_s),
+                         QJsonDocument(QJsonObject {{u"telemetryEnabled"_s, false}}).toJson());
     }
 };
 

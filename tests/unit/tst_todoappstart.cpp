@@ -52,8 +52,9 @@ void TestTodoAppStart::storageFolderFollowsHome()
     TodoApp app;
     QCOMPARE(app.storagePath(), home.storageFolder());
     QCOMPARE(app.storageFilePath(u"notes.json"_s), home.storageFile(u"notes.json"_s));
-    // Constructing alone touches nothing on disk.
-    QVERIFY(!QFileInfo::exists(home.storageFolder()));
+    // Constructing alone writes only the telemetry device id; the store waits for start().
+    QCOMPARE(QDir(home.storageFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {u"telemetry-state.json"_s});
     app.start();
 }
 
