@@ -13,6 +13,8 @@
 #include "store/StorageFolder.h"
 #include "store/StorageLocation.h"
 #include "summary/Summaries.h"
+#include "wallpaper/MainWindowLook.h"
+#include "wallpaper/WallpaperCache.h"
 #include "windows/NoteWindows.h"
 #include "windows/WindowPlacement.h"
 
@@ -41,6 +43,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     , m_notes(new NotesStore(storagePath, this))
     , m_settings(new SettingsStore(storagePath, this))
     , m_events(new EventsStore(storagePath, this))
+    , m_notesList(std::make_unique<NotesList::Reader>())
     , m_summaries(std::make_unique<Summaries>(*m_notes, *m_settings, *m_usageEvents))
     , m_todoOperations(std::make_unique<TodoOperations>(*m_notes, *m_usageEvents))
     , m_dataTransfer(std::make_unique<DataTransfer>(*m_notes, *m_usageEvents))
@@ -50,6 +53,13 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     connect(m_notes, &NotesStore::notesChanged, this, &TodoApp::notesChanged);
     connect(m_settings, &SettingsStore::settingsChanged, this, &TodoApp::settingsChanged);
     connect(m_events, &EventsStore::eventsChanged, this, &TodoApp::eventsChanged);
+
+    m_look
+        = new MainWindowLook(*m_settings, *m_usageEvents, storagePath, defaultWallpaperCacheFolder(storagePath), this);
+    connect(m_look, &MainWindowLook::wallpaperChanged, this, &TodoApp::wallpaperChanged);
+    connect(m_look, &MainWindowLook::backdropProtectionChanged, this, &TodoApp::backdropProtectionChanged);
+    connect(m_look, &MainWindowLook::settingsChanged, this, &TodoApp::settingsChanged);
+    m_look->applyConstructionValues();
 
     m_noteWindows = new NoteWindows(*m_notes, *m_summaries, *m_usageEvents, this, createWindowHints(), this);
     connect(m_noteWindows, &NoteWindows::windowsChanged, this, &TodoApp::notesChanged);
@@ -87,7 +97,9 @@ void TodoApp::start()
     m_notes->load();
     m_events->load();
     m_settings->load();
+    m_look->migrateMainAppearanceSettings();
     m_summaries->migrateLegacySummaryTemplates();
+    m_look->applyThemePalette();
     m_notes->addStarterNoteIfEmpty(WindowPlacement::defaultWindowPosition(20, 20));
 }
 
@@ -128,8 +140,8 @@ QString TodoApp::storageFilePath(const QString &fileName) const
 
 QVariantList TodoApp::notesList() const
 {
-    return NotesList::build(m_notes->notes(),
-                            [this](const QString &noteId) { return m_noteWindows->isNoteWindowVisible(noteId); });
+    return m_notesList->read(m_notes->notes(),
+                             [this](const QString &noteId) { return m_noteWindows->isNoteWindowVisible(noteId); });
 }
 
 QVariantList TodoApp::eventsList() const
@@ -209,13 +221,77 @@ QString TodoApp::mainWallpaperMode() const
 
 void TodoApp::updateSetting(const QString &key, const QVariant &value)
 {
-    m_settings->set(key, value);
+    const SettingsTable::Effects effects = m_settings->set(key, value);
+    if (effects.testFlag(SettingsTable::Effect::AppliesTheme))
+        m_look->applyTheme();
     m_settings->commit();
+    if (effects.testFlag(SettingsTable::Effect::RefreshesWallpaper))
+        m_look->refreshWallpaper();
     trackEvent(QStringLiteral("setting_changed"),
                QStringLiteral("功能点击"),
                QStringLiteral("settings"),
                {{QStringLiteral("key"), key}},
                0);
+}
+
+double TodoApp::backdropProtection() const
+{
+    return m_look->backdropProtection();
+}
+
+QUrl TodoApp::wallpaperSource() const
+{
+    return m_look->wallpaperSource();
+}
+
+QRect TodoApp::wallpaperScreenGeometry() const
+{
+    return m_look->wallpaperScreenGeometry();
+}
+
+void TodoApp::refreshWallpaper()
+{
+    m_look->refreshWallpaper();
+}
+
+void TodoApp::setMainWallpaperMode(const QString &mode)
+{
+    m_look->setMainWallpaperMode(mode);
+}
+
+QString TodoApp::chooseMainWindowWallpaper()
+{
+    return m_look->chooseMainWindowWallpaper(*m_fileChooser);
+}
+
+void TodoApp::resetMainWindowAppearanceDefaults()
+{
+    m_look->resetMainWindowAppearanceDefaults();
+}
+
+bool TodoApp::isDarkThemeActive() const
+{
+    return m_look->isDarkThemeActive();
+}
+
+double TodoApp::analyzeWallpaperBrightness(const QUrl &url) const
+{
+    return m_look->analyzeWallpaperBrightness(url);
+}
+
+double TodoApp::wallpaperWindowOpacity(const QUrl &url) const
+{
+    return m_look->wallpaperWindowOpacity(url);
+}
+
+bool TodoApp::autoWindowOpacityEnabled() const
+{
+    return m_look->autoWindowOpacityEnabled();
+}
+
+bool TodoApp::applyAutoWindowOpacity(const QUrl &url)
+{
+    return m_look->applyAutoWindowOpacity(url);
 }
 
 QString TodoApp::openStoragePath()

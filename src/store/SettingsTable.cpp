@@ -12,9 +12,9 @@ namespace {
 
 const QStringList ThemeValues {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")};
 
-Setting text(const QString &key, const QJsonValue &defaultValue, const QStringList &allowed = {})
+Setting text(const QString &key, const QJsonValue &defaultValue, const QStringList &allowed = {}, Effects effects = {})
 {
-    return {key, Kind::Text, defaultValue, allowed};
+    return {key, Kind::Text, defaultValue, allowed, 0.0, 0.0, effects};
 }
 
 Setting boolean(const QString &key, bool defaultValue)
@@ -30,7 +30,7 @@ Setting unit(const QString &key, double defaultValue, Effects effects = {})
 QList<Setting> buildTable()
 {
     return {
-        text(QStringLiteral("theme"), QStringLiteral("system"), ThemeValues),
+        text(QStringLiteral("theme"), QStringLiteral("system"), ThemeValues, Effect::AppliesTheme),
         text(QStringLiteral("noteTheme"), QStringLiteral("system"), ThemeValues),
         text(QStringLiteral("priorityStyle"),
              QStringLiteral("colorful"),
@@ -43,14 +43,17 @@ QList<Setting> buildTable()
         unit(QStringLiteral("mainPriorityTodoAlphaLight"), 0.275),
         unit(QStringLiteral("mainDefaultTodoAlphaDark"), 0.13),
         unit(QStringLiteral("mainPriorityTodoAlphaDark"), 0.21),
-        unit(QStringLiteral("mainWindowOpacity"), 0.3, Effect::MarksOpacityOverridden),
+        unit(QStringLiteral("mainWindowOpacity"),
+             0.3,
+             Effects(Effect::MarksOpacityOverridden) | Effect::RefreshesWallpaper),
         boolean(QStringLiteral("mainWindowOpacityUserOverridden"), false),
-        unit(QStringLiteral("mainRightPanelOpacity"), 0.8),
+        unit(QStringLiteral("mainRightPanelOpacity"), 0.8, Effect::RefreshesWallpaper),
         unit(QStringLiteral("mainWallpaperBlur"), 0.3),
         text(QStringLiteral("mainWallpaperMode"),
              QStringLiteral("default"),
-             {QStringLiteral("default"), QStringLiteral("system"), QStringLiteral("custom")}),
-        text(QStringLiteral("mainCustomWallpaperPath"), QString()),
+             {QStringLiteral("default"), QStringLiteral("system"), QStringLiteral("custom")},
+             Effect::RefreshesWallpaper),
+        text(QStringLiteral("mainCustomWallpaperPath"), QString(), {}, Effect::RefreshesWallpaper),
         boolean(QStringLiteral("telemetryEnabled"), true),
         text(QStringLiteral("telemetryEndpoint"), defaultTelemetryEndpoint()),
         text(QStringLiteral("noteSummaryTemplate"), QJsonValue::Undefined),

@@ -22,6 +22,10 @@ enum class Kind {
 enum class Effect {
     // The user chose the main window's opacity: automatic opacity stops overriding it.
     MarksOpacityOverridden = 0x1,
+    // The theme changed: the toolkit's palette and the main window's default strengths follow.
+    AppliesTheme = 0x2,
+    // The main window's wallpaper or its tint changed: the wallpaper is resolved again.
+    RefreshesWallpaper = 0x4,
 };
 Q_DECLARE_FLAGS(Effects, Effect)
 
