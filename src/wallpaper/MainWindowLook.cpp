@@ -7,8 +7,6 @@
 #include "store/SettingsStore.h"
 #include "telemetry/UsageEvents.h"
 
-#include <QGuiApplication>
-
 namespace {
 
 const QString StoragePathKey = QStringLiteral("storagePath");
@@ -37,8 +35,11 @@ MainWindowLook::MainWindowLook(SettingsStore &settings,
     connect(m_wallpaper, &WallpaperState::backdropProtectionChanged, this, &MainWindowLook::backdropProtectionChanged);
     connect(m_wallpaper, &WallpaperState::autoWindowOpacityApplied, this, &MainWindowLook::settingsChanged);
 
-    m_palette = new ThemePalette([this] { return m_settings.text(QStringLiteral("theme")); }, this);
-    connect(m_palette, &ThemePalette::desktopPaletteChanged, this, &MainWindowLook::handlePaletteTypeChanged);
+    // Tools that drive the store without a GUI application have no palette to follow or set.
+    if (MainAppearance::hasDesktopTheme()) {
+        m_palette = new ThemePalette([this] { return m_settings.text(QStringLiteral("theme")); }, this);
+        connect(m_palette, &ThemePalette::desktopPaletteChanged, this, &MainWindowLook::handlePaletteTypeChanged);
+    }
 }
 
 QUrl MainWindowLook::wallpaperSource() const
@@ -109,11 +110,8 @@ void MainWindowLook::migrateMainAppearanceSettings()
 
 void MainWindowLook::applyThemePalette()
 {
-    // Tools that drive the store without a GUI application (benchmarks, crash tests) have no
-    // palette to set.
-    if (!qGuiApp)
-        return;
-    m_palette->applyThemePalette(m_settings.text(QStringLiteral("theme")));
+    if (m_palette)
+        m_palette->applyThemePalette(m_settings.text(QStringLiteral("theme")));
 }
 
 void MainWindowLook::applyTheme()

@@ -81,5 +81,5 @@ private:
     UsageEventHook &m_usageEvents;
     const QString m_storageFolder;
     WallpaperState *m_wallpaper;
-    ThemePalette *m_palette;
+    ThemePalette *m_palette = nullptr; // null without a desktop theme
 };
