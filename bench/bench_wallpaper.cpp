@@ -1,20 +1,26 @@
-// Measures the wallpaper cache: how long making the screen-sized copy of a large picture takes
-// and how much memory it adds at its peak, and how long measuring a cached copy's brightness
-// takes. Run on a Release build; it reports figures and never fails on them.
+// Measures what the main window's look costs: how long making the screen-sized copy of a large
+// picture takes and how much memory it adds at its peak, how long measuring a cached copy's
+// brightness takes, and how long one read of the notes list the main window shows takes.
+// Run on a Release build; it reports figures and never fails on them.
 //
 // Usage: bench_wallpaper [DIRECTORY]
 // Pictures and copies go under a fresh folder in DIRECTORY (default: the system temp folder).
 // Each copy is made in a child process of its own, so that its peak memory is its own.
 
+#include "app/TodoApp.h"
 #include "wallpaper/WallpaperCache.h"
 #include "wallpaper/WallpaperOpacity.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,6 +33,8 @@ namespace {
 
 constexpr int CacheRuns = 9;
 constexpr int BrightnessRuns = 50;
+constexpr int ListRuns = 50;
+constexpr int TodosPerNote = 20;
 const QRect Screen(0, 0, 1920, 1080);
 
 // A picture with detail everywhere, so the encoder and decoder do realistic work.
@@ -80,7 +88,7 @@ Figures figures(std::vector<double> values)
 void printRow(const char *label, const std::vector<double> &times, const std::vector<double> &cpu)
 {
     const Figures time = figures(times);
-    std::printf("%-32s %8.1f %8.1f %8.1f %8.1f", label, time.median, time.min, time.max, figures(cpu).median);
+    std::printf("%-36s %8.2f %8.2f %8.2f %8.2f", label, time.median, time.min, time.max, figures(cpu).median);
 }
 
 // Child: makes one copy and prints "wall-ms cpu-ms peak-added-kB".
@@ -124,6 +132,78 @@ void benchCache(const char *label, const QString &picture, const QString &workFo
     std::printf("   %8.1f %8.1f %8.1f\n", peak.median, peak.min, peak.max);
 }
 
+// `count` notes of 20 todos each, a third of them completed, with every priority.
+QJsonArray benchNotes(int count)
+{
+    static const char *const priorities[] = {"gray", "red", "orange", "blue", "green"};
+    QJsonArray notes;
+    for (int n = 0; n < count; ++n) {
+        QJsonArray todos;
+        for (int t = 0; t < TodosPerNote; ++t) {
+            todos.append(QJsonObject {{QStringLiteral("id"), QString::number(1700000000000LL + n * 100 + t)},
+                                      {QStringLiteral("text"), QStringLiteral("待办事项 todo %1").arg(t)},
+                                      {QStringLiteral("completed"), t % 3 == 0},
+                                      {QStringLiteral("priority"), QLatin1String(priorities[t % 5])}});
+        }
+        const QString date = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).addSecs(n * 3600LL).toString(Qt::ISODate);
+        notes.append(QJsonObject {{QStringLiteral("id"), QString::number(1700000000000LL + n * 100)},
+                                  {QStringLiteral("title"), QStringLiteral("便签 %1").arg(n)},
+                                  {QStringLiteral("createdDate"), date},
+                                  {QStringLiteral("updatedDate"), date},
+                                  {QStringLiteral("visible"), false},
+                                  {QStringLiteral("todos"), todos}});
+    }
+    return notes;
+}
+
+// Reads of TodoApp's notesList over a store of `count` notes, as the main window makes them: the
+// first read after the store was loaded, reads of unchanged notes, and the read after one todo
+// was ticked (the tick itself, with its write of notes.json, is not timed).
+void benchNotesList(int count, const QString &workFolder)
+{
+    const QString folder = workFolder + QStringLiteral("/store-%1").arg(count);
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/notes.json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(benchNotes(count)).toJson()) < 0)
+        return;
+    file.close();
+    TodoApp app(folder);
+    app.start();
+
+    const auto timedRead = [&app](std::vector<double> &times, std::vector<double> &cpu) {
+        const double cpuBefore = threadCpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype entries = app.notesList().size();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        cpu.push_back(threadCpuMs() - cpuBefore);
+        return entries;
+    };
+    std::vector<double> times;
+    std::vector<double> cpu;
+    const qsizetype entries = timedRead(times, cpu);
+    printRow(QStringLiteral("notesList %1 notes, first read").arg(count).toUtf8().constData(), times, cpu);
+    std::printf("   (%lld entries, one run)\n", static_cast<long long>(entries));
+
+    times.clear();
+    cpu.clear();
+    for (int run = 0; run < ListRuns; ++run)
+        timedRead(times, cpu);
+    printRow(QStringLiteral("notesList %1 notes, unchanged").arg(count).toUtf8().constData(), times, cpu);
+    std::printf("\n");
+
+    times.clear();
+    cpu.clear();
+    for (int run = 0; run < ListRuns; ++run) {
+        const QJsonObject note = app.notes().at(run % app.notes().size()).toObject();
+        const QJsonObject todo = note.value(QStringLiteral("todos")).toArray().first().toObject();
+        app.toggleNoteTodo(note.value(QStringLiteral("id")).toString(), todo.value(QStringLiteral("id")).toString());
+        timedRead(times, cpu);
+    }
+    printRow(QStringLiteral("notesList %1 notes, after a tick").arg(count).toUtf8().constData(), times, cpu);
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -154,7 +234,7 @@ int main(int argc, char **argv)
                 QFileInfo(jpeg).size() / 1024,
                 QFileInfo(png).size() / 1024);
     std::printf(
-        "%-32s %8s %8s %8s %8s   %8s %8s %8s\n", "", "ms med", "min", "max", "cpu med", "MB peak", "min", "max");
+        "%-36s %8s %8s %8s %8s   %8s %8s %8s\n", "", "ms med", "min", "max", "cpu med", "MB peak", "min", "max");
     benchCache("cache 7680x4320 JPEG", jpeg, work.path());
     benchCache("cache 6000x4000 PNG", png, work.path());
 
@@ -173,5 +253,13 @@ int main(int argc, char **argv)
     }
     printRow("brightness of the cached copy", times, cpu);
     std::printf("   (brightness %.3f)\n", brightness);
+
+    // The app's own settings and caches stay inside the work folder.
+    qputenv("HOME", QFile::encodeName(work.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(work.filePath(QStringLiteral("cache"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath(QStringLiteral("config"))));
+    std::printf("notes of %d todos each\n", TodosPerNote);
+    benchNotesList(20, work.path());
+    benchNotesList(999, work.path());
     return 0;
 }

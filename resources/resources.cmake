@@ -16,6 +16,7 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoList.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/assets/app-icons/quillet-todo.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/default-main-wallpaper.jpg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-dark.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-light.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-close-dark.svg
@@ -31,3 +32,13 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/assets/trash-hover.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/trash-muted.svg
 )
+
+# The built-in wallpaper is one picture served under two more names; the resource compiler
+# takes one name per file, so those are copies made at configure time.
+foreach(quillet_variant light dark)
+    set(quillet_copy ${CMAKE_CURRENT_BINARY_DIR}/wallpaper/default-main-wallpaper-source-${quillet_variant}.jpg)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/assets/default-main-wallpaper.jpg ${quillet_copy} COPYONLY)
+    set_source_files_properties(${quillet_copy} PROPERTIES
+        QT_RESOURCE_ALIAS assets/default-main-wallpaper-source-${quillet_variant}.jpg)
+    list(APPEND QUILLET_RESOURCE_FILES ${quillet_copy})
+endforeach()

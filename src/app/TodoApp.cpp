@@ -16,6 +16,8 @@
 #include "summary/Summaries.h"
 #include "telemetry/Feedback.h"
 #include "telemetry/TelemetryService.h"
+#include "wallpaper/MainWindowLook.h"
+#include "wallpaper/WallpaperCache.h"
 #include "windows/NoteWindows.h"
 #include "windows/WindowPlacement.h"
 
@@ -58,6 +60,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     , m_settings(new SettingsStore(storagePath, this))
     , m_events(new EventsStore(storagePath, this))
     , m_storeNotices(new StoreNotices(StoreNotices::defaultRescueFolder(), sceneShown, this))
+    , m_notesList(std::make_unique<NotesList::Reader>())
     , m_summaries(std::make_unique<Summaries>(*m_notes, *m_settings, *m_usageEvents))
     , m_todoOperations(std::make_unique<TodoOperations>(*m_notes, *m_usageEvents))
     , m_dataTransfer(std::make_unique<DataTransfer>(*m_notes, *m_usageEvents))
@@ -71,6 +74,13 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     m_settings->setFileObserver(m_storeNotices);
     m_events->setFileObserver(m_storeNotices);
     connect(m_storeNotices, &StoreNotices::message, this, &TodoApp::storeMessage);
+
+    m_look
+        = new MainWindowLook(*m_settings, *m_usageEvents, storagePath, defaultWallpaperCacheFolder(storagePath), this);
+    connect(m_look, &MainWindowLook::wallpaperChanged, this, &TodoApp::wallpaperChanged);
+    connect(m_look, &MainWindowLook::backdropProtectionChanged, this, &TodoApp::backdropProtectionChanged);
+    connect(m_look, &MainWindowLook::settingsChanged, this, &TodoApp::settingsChanged);
+    m_look->applyConstructionValues();
 
     m_noteWindows = new NoteWindows(*m_notes, *m_summaries, *m_usageEvents, this, createWindowHints(), this);
     connect(m_noteWindows, &NoteWindows::windowsChanged, this, &TodoApp::notesChanged);
@@ -116,8 +126,10 @@ void TodoApp::start()
     m_notes->load();
     m_events->load();
     m_settings->load();
+    m_look->migrateMainAppearanceSettings();
     m_summaries->migrateLegacySummaryTemplates();
     startTelemetry();
+    m_look->applyThemePalette();
     m_notes->addStarterNoteIfEmpty(WindowPlacement::defaultWindowPosition(20, 20));
 }
 
@@ -158,8 +170,8 @@ QString TodoApp::storageFilePath(const QString &fileName) const
 
 QVariantList TodoApp::notesList() const
 {
-    return NotesList::build(m_notes->notes(),
-                            [this](const QString &noteId) { return m_noteWindows->isNoteWindowVisible(noteId); });
+    return m_notesList->read(m_notes->notes(),
+                             [this](const QString &noteId) { return m_noteWindows->isNoteWindowVisible(noteId); });
 }
 
 QVariantList TodoApp::eventsList() const
@@ -240,14 +252,78 @@ QString TodoApp::mainWallpaperMode() const
 void TodoApp::updateSetting(const QString &key, const QVariant &value)
 {
     const SettingsTable::Effects effects = m_settings->set(key, value);
+    if (effects.testFlag(SettingsTable::Effect::AppliesTheme))
+        m_look->applyTheme();
     m_settings->commit();
     if (effects.testFlag(SettingsTable::Effect::ConfiguresTelemetry))
         m_telemetry->applySettings(m_settings->values());
+    if (effects.testFlag(SettingsTable::Effect::RefreshesWallpaper))
+        m_look->refreshWallpaper();
     trackEvent(QStringLiteral("setting_changed"),
                QStringLiteral("功能点击"),
                QStringLiteral("settings"),
                {{QStringLiteral("key"), key}},
                0);
+}
+
+double TodoApp::backdropProtection() const
+{
+    return m_look->backdropProtection();
+}
+
+QUrl TodoApp::wallpaperSource() const
+{
+    return m_look->wallpaperSource();
+}
+
+QRect TodoApp::wallpaperScreenGeometry() const
+{
+    return m_look->wallpaperScreenGeometry();
+}
+
+void TodoApp::refreshWallpaper()
+{
+    m_look->refreshWallpaper();
+}
+
+void TodoApp::setMainWallpaperMode(const QString &mode)
+{
+    m_look->setMainWallpaperMode(mode);
+}
+
+QString TodoApp::chooseMainWindowWallpaper()
+{
+    return m_look->chooseMainWindowWallpaper(*m_fileChooser);
+}
+
+void TodoApp::resetMainWindowAppearanceDefaults()
+{
+    m_look->resetMainWindowAppearanceDefaults();
+}
+
+bool TodoApp::isDarkThemeActive() const
+{
+    return m_look->isDarkThemeActive();
+}
+
+double TodoApp::analyzeWallpaperBrightness(const QUrl &url) const
+{
+    return m_look->analyzeWallpaperBrightness(url);
+}
+
+double TodoApp::wallpaperWindowOpacity(const QUrl &url) const
+{
+    return m_look->wallpaperWindowOpacity(url);
+}
+
+bool TodoApp::autoWindowOpacityEnabled() const
+{
+    return m_look->autoWindowOpacityEnabled();
+}
+
+bool TodoApp::applyAutoWindowOpacity(const QUrl &url)
+{
+    return m_look->applyAutoWindowOpacity(url);
 }
 
 QString TodoApp::openStoragePath()

@@ -15,6 +15,10 @@ class DataTransfer;
 class EventsStore;
 class FileChooser;
 class LaunchDispatcher;
+class MainWindowLook;
+namespace NotesList {
+class Reader;
+}
 class NoteController;
 class NoteWindows;
 class NotesStore;
@@ -81,12 +85,28 @@ public:
     double mainRightPanelOpacity() const;
     double mainWallpaperBlur() const;
     QString mainWallpaperMode() const;
-    double backdropProtection() const { return m_backdropProtection; }
-    QUrl wallpaperSource() const { return m_wallpaperSource; }
-    QRect wallpaperScreenGeometry() const { return m_wallpaperScreenGeometry; }
+    double backdropProtection() const;
+    QUrl wallpaperSource() const;
+    QRect wallpaperScreenGeometry() const;
 
     // Stores one setting (any key, any value), writes settings.json and announces it.
     Q_INVOKABLE void updateSetting(const QString &key, const QVariant &value);
+    // The main window's look (its wallpaper, the theme in effect, the appearance operations of
+    // the settings window), forwarded to MainWindowLook.
+    // Resolves the wallpaper again and publishes its screen-sized copy when it changed.
+    Q_INVOKABLE void refreshWallpaper();
+    // Switches the wallpaper between "default" and "system" (any other text).
+    Q_INVOKABLE void setMainWallpaperMode(const QString &mode);
+    // Lets the user pick a picture for the main window; returns the message to show.
+    Q_INVOKABLE QString chooseMainWindowWallpaper();
+    // Forgets the user's window opacity and applies the appearance defaults again.
+    Q_INVOKABLE void resetMainWindowAppearanceDefaults();
+    bool isDarkThemeActive() const;
+    double analyzeWallpaperBrightness(const QUrl &url) const;
+    double wallpaperWindowOpacity(const QUrl &url) const;
+    bool autoWindowOpacityEnabled() const;
+    bool applyAutoWindowOpacity(const QUrl &url);
+
     // Opens the storage folder in the desktop's file manager; returns the message to show.
     Q_INVOKABLE QString openStoragePath();
     // The first event with this id, or an empty map.
@@ -172,7 +192,7 @@ public:
     void updateNoteFields(const QString &noteId, const QJsonObject &patch);
     void setNoteTodos(const QString &noteId, const QJsonArray &todos);
 
-    // Replaces the file dialogs used by export and import.
+    // Replaces the file dialogs used by export, import and the wallpaper upload.
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
 
     // The units behind the facade.
@@ -212,12 +232,11 @@ private:
     StoreNotices *m_storeNotices;
     NoteWindows *m_noteWindows;
     LaunchDispatcher *m_launch;
+    MainWindowLook *m_look;
+    std::unique_ptr<NotesList::Reader> m_notesList;
     std::unique_ptr<Summaries> m_summaries;
     std::unique_ptr<TodoOperations> m_todoOperations;
     std::unique_ptr<DataTransfer> m_dataTransfer;
     std::unique_ptr<FileChooser> m_fileChooser;
     TelemetryService *m_telemetry = nullptr;
-    double m_backdropProtection = 0.0;
-    QUrl m_wallpaperSource;
-    QRect m_wallpaperScreenGeometry;
 };

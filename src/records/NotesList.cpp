@@ -3,6 +3,7 @@
 #include "NoteRecords.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -55,28 +56,52 @@ QString displayDate(const QJsonObject &note)
     return updated.isEmpty() ? NoteRecords::fieldText(note.value(QLatin1String("createdDate"))) : updated;
 }
 
-QVariantList build(const QJsonArray &notes, const std::function<bool(const QString &)> &windowVisible)
+QVariantList build(const QJsonArray &notes, const WindowVisible &windowVisible)
 {
-    struct Keyed
-    {
-        QString key;
-        QJsonObject note;
-    };
-    std::vector<Keyed> sorted;
-    sorted.reserve(notes.size());
-    for (const QJsonValue &value : notes) {
-        const QJsonObject note = value.toObject();
-        sorted.push_back({creationKey(note), note});
-    }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Keyed &a, const Keyed &b) { return a.key > b.key; });
+    return Reader().read(notes, windowVisible);
+}
 
+QVariantList Reader::read(const QJsonArray &notes, const WindowVisible &windowVisible)
+{
+    // Unchanged notes share their data with the kept copy, which makes the comparison cheap.
+    if (!m_built || m_notes != notes)
+        rebuild(notes);
     QVariantList entries;
-    entries.reserve(static_cast<qsizetype>(sorted.size()));
-    for (const Keyed &item : sorted) {
-        const QString id = NoteRecords::fieldText(item.note.value(QLatin1String("id")));
-        entries.append(noteEntry(item.note, windowVisible(id)));
+    entries.reserve(static_cast<qsizetype>(m_sorted.size()));
+    for (const Entry &entry : m_sorted) {
+        if (!windowVisible(entry.id)) {
+            entries.append(entry.map);
+            continue;
+        }
+        QVariantMap map = entry.map;
+        map.insert(QStringLiteral("visible"), true);
+        entries.append(map);
     }
     return entries;
+}
+
+void Reader::rebuild(const QJsonArray &notes)
+{
+    QHash<QString, const Entry *> previous;
+    previous.reserve(static_cast<qsizetype>(m_sorted.size()));
+    for (const Entry &entry : m_sorted)
+        previous.insert(entry.id, &entry);
+
+    std::vector<Entry> sorted;
+    sorted.reserve(static_cast<size_t>(notes.size()));
+    for (const QJsonValue &value : notes) {
+        const QJsonObject note = value.toObject();
+        const QString id = NoteRecords::fieldText(note.value(QLatin1String("id")));
+        const Entry *kept = previous.value(id);
+        if (kept && kept->note == note)
+            sorted.push_back(*kept);
+        else
+            sorted.push_back({note, id, creationKey(note), noteEntry(note, false)});
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Entry &a, const Entry &b) { return a.key > b.key; });
+    m_sorted = std::move(sorted);
+    m_notes = notes;
+    m_built = true;
 }
 
 } // namespace NotesList

@@ -12,9 +12,9 @@ namespace {
 
 const QStringList ThemeValues {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")};
 
-Setting text(const QString &key, const QJsonValue &defaultValue, const QStringList &allowed = {})
+Setting text(const QString &key, const QJsonValue &defaultValue, const QStringList &allowed = {}, Effects effects = {})
 {
-    return {key, Kind::Text, defaultValue, allowed};
+    return {key, Kind::Text, defaultValue, allowed, 0.0, 0.0, effects};
 }
 
 Setting boolean(const QString &key, bool defaultValue)
@@ -36,7 +36,7 @@ Setting withEffects(Setting setting, Effects effects)
 QList<Setting> buildTable()
 {
     return {
-        text(QStringLiteral("theme"), QStringLiteral("system"), ThemeValues),
+        text(QStringLiteral("theme"), QStringLiteral("system"), ThemeValues, Effect::AppliesTheme),
         text(QStringLiteral("noteTheme"), QStringLiteral("system"), ThemeValues),
         text(QStringLiteral("priorityStyle"),
              QStringLiteral("colorful"),
@@ -49,14 +49,17 @@ QList<Setting> buildTable()
         unit(QStringLiteral("mainPriorityTodoAlphaLight"), 0.275),
         unit(QStringLiteral("mainDefaultTodoAlphaDark"), 0.13),
         unit(QStringLiteral("mainPriorityTodoAlphaDark"), 0.21),
-        unit(QStringLiteral("mainWindowOpacity"), 0.3, Effect::MarksOpacityOverridden),
+        unit(QStringLiteral("mainWindowOpacity"),
+             0.3,
+             Effects(Effect::MarksOpacityOverridden) | Effect::RefreshesWallpaper),
         boolean(QStringLiteral("mainWindowOpacityUserOverridden"), false),
-        unit(QStringLiteral("mainRightPanelOpacity"), 0.8),
+        unit(QStringLiteral("mainRightPanelOpacity"), 0.8, Effect::RefreshesWallpaper),
         unit(QStringLiteral("mainWallpaperBlur"), 0.3),
         text(QStringLiteral("mainWallpaperMode"),
              QStringLiteral("default"),
-             {QStringLiteral("default"), QStringLiteral("system"), QStringLiteral("custom")}),
-        text(QStringLiteral("mainCustomWallpaperPath"), QString()),
+             {QStringLiteral("default"), QStringLiteral("system"), QStringLiteral("custom")},
+             Effect::RefreshesWallpaper),
+        text(QStringLiteral("mainCustomWallpaperPath"), QString(), {}, Effect::RefreshesWallpaper),
         withEffects(boolean(QStringLiteral("telemetryEnabled"), true), Effect::ConfiguresTelemetry),
         withEffects(text(QStringLiteral("telemetryEndpoint"), defaultTelemetryEndpoint()), Effect::ConfiguresTelemetry),
         text(QStringLiteral("noteSummaryTemplate"), QJsonValue::Undefined),

@@ -24,6 +24,10 @@ enum class Effect {
     MarksOpacityOverridden = 0x1,
     // The telemetry queue takes the new switch or endpoint at once.
     ConfiguresTelemetry = 0x2,
+    // The theme changed: the toolkit's palette and the main window's default strengths follow.
+    AppliesTheme = 0x4,
+    // The main window's wallpaper or its tint changed: the wallpaper is resolved again.
+    RefreshesWallpaper = 0x8,
 };
 Q_DECLARE_FLAGS(Effects, Effect)
 

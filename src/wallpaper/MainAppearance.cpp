@@ -3,6 +3,8 @@
 #include "WallpaperOpacity.h"
 #include "store/SettingsTable.h"
 
+#include <QGuiApplication>
+
 #include <cmath>
 
 namespace MainAppearance {
@@ -78,9 +80,15 @@ bool isDarkThemeActive(const QString &theme, Helper::ColorType themeType)
     return themeType != Helper::LightType;
 }
 
+bool hasDesktopTheme()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 bool isDarkThemeActive(const QJsonObject &settings)
 {
-    return isDarkThemeActive(SettingsTable::text(settings, QStringLiteral("theme")), Helper::instance()->themeType());
+    const Helper::ColorType desktop = hasDesktopTheme() ? Helper::instance()->themeType() : Helper::UnknownType;
+    return isDarkThemeActive(SettingsTable::text(settings, QStringLiteral("theme")), desktop);
 }
 
 void applyMainAppearanceDefaults(QJsonObject &settings, bool darkTheme, const WallpaperResolver &resolve)

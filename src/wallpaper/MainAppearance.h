@@ -25,7 +25,10 @@ void writeConstructionValues(QJsonObject &settings);
 
 // "dark" and "light" decide; any other theme follows the toolkit's theme type (dark unless light).
 bool isDarkThemeActive(const QString &theme, Dtk::Gui::DGuiApplicationHelper::ColorType themeType);
-// The same for the settings' "theme" and the toolkit's current theme type.
+// False in tools that drive the store without a GUI application: they have no desktop theme and
+// no toolkit palette.
+bool hasDesktopTheme();
+// The same for the settings' "theme" and the toolkit's current theme type (unknown without one).
 bool isDarkThemeActive(const QJsonObject &settings);
 
 // Writes the default strengths for the theme in effect and the wallpaper mode; the window opacity

@@ -154,9 +154,10 @@ void StoreLifecycleTest::restartKeepsStore()
     if (QTest::currentTestFailed())
         return;
 
-    // What a user changed between runs: a setting, one of our own keys and an event.
+    // What a user changed between runs: a setting, one of our own keys and an event. (The main
+    // window's theme would also bring its appearance defaults on load, so the notes' one it is.)
     QJsonObject settings = readJson(home.storageFile(SettingsFile)).object();
-    settings.insert(QStringLiteral("theme"), QStringLiteral("dark"));
+    settings.insert(QStringLiteral("noteTheme"), QStringLiteral("dark"));
     settings.insert(QStringLiteral("someLaterKey"), QJsonArray {1, QStringLiteral("二")});
     QVERIFY(writeFile(home.storageFile(SettingsFile), QJsonDocument(settings).toJson()));
     const QJsonArray events {QJsonObject {{QStringLiteral("id"), QStringLiteral("event-1")},

@@ -92,7 +92,9 @@ void TestSettingsStore::setAppliesTheTableEffectsInMemoryOnly()
     QCOMPARE(settings.set(u"opacity"_s, 40), SettingsTable::Effects());
     QVERIFY(!settings.boolean(u"mainWindowOpacityUserOverridden"_s));
     QCOMPARE(settings.set(u"mainWindowOpacity"_s, 0.5),
-             SettingsTable::Effects(SettingsTable::Effect::MarksOpacityOverridden));
+             SettingsTable::Effects(SettingsTable::Effect::MarksOpacityOverridden)
+                 | SettingsTable::Effect::RefreshesWallpaper);
+    QCOMPARE(settings.set(u"theme"_s, u"dark"_s), SettingsTable::Effects(SettingsTable::Effect::AppliesTheme));
     QVERIFY(settings.boolean(u"mainWindowOpacityUserOverridden"_s));
     QCOMPARE(settings.set(u"telemetryEnabled"_s, false),
              SettingsTable::Effects(SettingsTable::Effect::ConfiguresTelemetry));

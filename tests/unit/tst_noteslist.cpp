@@ -36,6 +36,8 @@ private Q_SLOTS:
     void todoCountsAndEntries();
     void nonObjectNote();
     void visibilityComesFromTheWindows();
+    void readerFollowsEveryChange_data();
+    void readerFollowsEveryChange();
 };
 
 void TestNotesList::init()
@@ -198,6 +200,55 @@ void TestNotesList::visibilityComesFromTheWindows()
     QCOMPARE(asked, (QStringList {u"1718000000000"_s, u"shown"_s}));
     QCOMPARE(entries.at(0).toMap().value(u"visible"_s), QVariant(true));
     QCOMPARE(entries.at(1).toMap().value(u"visible"_s), QVariant(false));
+}
+
+void TestNotesList::readerFollowsEveryChange_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray two(
+        R"([{"id":"a","title":"A","createdDate":"2024-01-01T00:00:00","todos":[{"id":"1","text":"x"}]},)"
+        R"({"id":"b","title":"B","createdDate":"2024-01-02T00:00:00"}])");
+    QTest::newRow("unchanged") << two << two;
+    QTest::newRow("todo ticked") << two
+                                 << QByteArray(R"([{"id":"a","title":"A","createdDate":"2024-01-01T00:00:00",)"
+                                               R"("todos":[{"id":"1","text":"x","completed":true}]},)"
+                                               R"({"id":"b","title":"B","createdDate":"2024-01-02T00:00:00"}])");
+    QTest::newRow("note added") << two
+                                << QByteArray(R"([{"id":"a","title":"A","createdDate":"2024-01-01T00:00:00"},)"
+                                              R"({"id":"b","title":"B","createdDate":"2024-01-02T00:00:00"},)"
+                                              R"({"id":"c","createdDate":"2024-01-03T00:00:00"}])");
+    QTest::newRow("note removed") << two
+                                  << QByteArray(R"([{"id":"b","title":"B","createdDate":"2024-01-02T00:00:00"}])");
+    QTest::newRow("creation date moved")
+        << two
+        << QByteArray(R"([{"id":"a","title":"A","createdDate":"2024-01-03T00:00:00","todos":[{"id":"1","text":"x"}]},)"
+                      R"({"id":"b","title":"B","createdDate":"2024-01-02T00:00:00"}])");
+    QTest::newRow("two notes with one id")
+        << two
+        << QByteArray(R"([{"id":"a","title":"A","createdDate":"2024-01-01T00:00:00"},)"
+                      R"({"id":"a","title":"A2","createdDate":"2024-01-02T00:00:00"}])");
+    QTest::newRow("all gone") << two << QByteArray("[]");
+}
+
+void TestNotesList::readerFollowsEveryChange()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    NotesList::Reader reader;
+    const QJsonArray first = QJsonDocument::fromJson(before).array();
+    QCOMPARE(reader.read(first, NoWindowShowing), NotesList::build(first, NoWindowShowing));
+
+    // Every read answers as a fresh build would, the windows' state included.
+    const QJsonArray second = QJsonDocument::fromJson(after).array();
+    QString shown = u"a"_s;
+    const auto showing = [&](const QString &id) { return id == shown; };
+    QCOMPARE(reader.read(second, showing), NotesList::build(second, showing));
+    shown = u"b"_s;
+    QCOMPARE(reader.read(second, showing), NotesList::build(second, showing));
+    QCOMPARE(reader.read(second, NoWindowShowing), NotesList::build(second, NoWindowShowing));
 }
 
 QTEST_GUILESS_MAIN(TestNotesList)

@@ -50,9 +50,10 @@ void TestSettings::readingRules_data()
         << none << QByteArray("mainPriorityTodoAlphaLight") << QVariant(0.275);
     QTest::newRow("dark todo alpha default") << none << QByteArray("mainDefaultTodoAlphaDark") << QVariant(0.13);
     QTest::newRow("dark priority alpha default") << none << QByteArray("mainPriorityTodoAlphaDark") << QVariant(0.21);
-    QTest::newRow("window opacity default") << none << QByteArray("mainWindowOpacity") << QVariant(0.3);
-    QTest::newRow("right panel default") << none << QByteArray("mainRightPanelOpacity") << QVariant(0.8);
-    QTest::newRow("wallpaper blur default") << none << QByteArray("mainWallpaperBlur") << QVariant(0.3);
+    // The app writes the light desktop's appearance defaults of the default wallpaper when it is made.
+    QTest::newRow("window opacity default") << none << QByteArray("mainWindowOpacity") << QVariant(0.405);
+    QTest::newRow("right panel default") << none << QByteArray("mainRightPanelOpacity") << QVariant(0.7);
+    QTest::newRow("wallpaper blur default") << none << QByteArray("mainWallpaperBlur") << QVariant(0.75);
     QTest::newRow("wallpaper mode default") << none << QByteArray("mainWallpaperMode") << QVariant(u"default"_s);
 
     // Text settings: anything but a JSON string reads as the default.

@@ -126,8 +126,13 @@ void TestTodoAppStart::destructorWritesAllStoreFiles()
     app.reset();
     QCOMPARE(readJson(home.storageFile(u"notes.json"_s)).array(), notes);
     QCOMPARE(readJson(home.storageFile(u"events.json"_s)).array(), QJsonArray());
-    // Without a settings file every default is written, naming the real storage folder.
-    QCOMPARE(readJson(home.storageFile(u"settings.json"_s)).object(), SettingsTable::defaults(home.storageFolder()));
+    // Without a settings file every default is written, naming the real storage folder, with the
+    // light desktop's appearance for the default wallpaper.
+    QJsonObject expected = SettingsTable::defaults(home.storageFolder());
+    expected.insert(u"mainWindowOpacity"_s, 0.405);
+    expected.insert(u"mainRightPanelOpacity"_s, 0.7);
+    expected.insert(u"mainWallpaperBlur"_s, 0.75);
+    QCOMPARE(readJson(home.storageFile(u"settings.json"_s)).object(), expected);
 }
 
 void TestTodoAppStart::tipsNoteOnlyForAStoreWithoutNotes_data()
