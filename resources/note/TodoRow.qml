@@ -71,7 +71,7 @@ Item {
     signal editorFocused(Item editor)
     signal editorFocusLost(Item editor)
     signal dropFocusRequested()
-    // Tab (+1) or Shift+Tab (-1) asks for the focus to move to a neighbouring row.
+    // Tab or Down (+1), Shift+Tab or Up (-1) asks for the focus to move to a neighbouring row.
     signal focusStepRequested(int step)
     signal dragStarted(real pointerY)
     signal dragMoved(real pointerY)
@@ -124,8 +124,23 @@ Item {
         editFinished(value, next)
     }
 
+    // The cursor is on the editor's first or last line: Up and Down leave the row from there.
+    function cursorOnEdgeLine(up: bool): bool {
+        const cursor = editor.positionToRectangle(editor.cursorPosition)
+        const edge = editor.positionToRectangle(up ? 0 : editor.length)
+        return Math.abs(cursor.y - edge.y) < 1
+    }
+
     function handleKey(event: KeyEvent) {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ControlModifier)) {
+            // Ctrl+Enter ticks or unticks the todo; its text is committed first.
+            event.accepted = true
+            if (editor.text.trim() === "")
+                return
+            if (editor.text !== text)
+                editFinished(editor.text, false)
+            toggleRequested()
+        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             if ((event.modifiers & Qt.ShiftModifier) && wrapping) {
                 // The editor inserts the line break itself.
                 lineBreakAllowed = true
@@ -137,6 +152,10 @@ Item {
             // Moves the focus instead of typing a tab; leaving the row commits it.
             event.accepted = true
             focusStepRequested(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) ? -1 : 1)
+        } else if ((event.key === Qt.Key_Up || event.key === Qt.Key_Down) && !(event.modifiers & Qt.ShiftModifier)
+                   && cursorOnEdgeLine(event.key === Qt.Key_Up)) {
+            event.accepted = true
+            focusStepRequested(event.key === Qt.Key_Up ? -1 : 1)
         } else if (event.key === Qt.Key_Escape) {
             event.accepted = true
             if (editor.text.trim() === "")

@@ -257,6 +257,9 @@ private Q_SLOTS:
         QTest::newRow("Shift+Tab to the previous row") << u"b"_s << int(Qt::Key_Backtab) << u"a"_s;
         QTest::newRow("Tab on the last row stays") << u"c"_s << int(Qt::Key_Tab) << u"c"_s;
         QTest::newRow("Shift+Tab on the first row stays") << u"a"_s << int(Qt::Key_Backtab) << u"a"_s;
+        QTest::newRow("Down to the next row") << u"a"_s << int(Qt::Key_Down) << u"b"_s;
+        QTest::newRow("Up to the previous row") << u"c"_s << int(Qt::Key_Up) << u"b"_s;
+        QTest::newRow("Down on the last row stays") << u"c"_s << int(Qt::Key_Down) << u"c"_s;
     }
 
     void tabMovesTheFocusBetweenRows()
@@ -282,6 +285,25 @@ private Q_SLOTS:
             QTRY_VERIFY(texts(scene.storedTodos()).contains(editorOf(scene, from)->property("text").toString()));
         for (const QString &text : texts(scene.storedTodos()))
             QVERIFY2(!text.contains(u'\t'), qPrintable(text));
+    }
+
+    // Ctrl+Enter ticks the focused todo, committing what was typed, and the row keeps the focus.
+    void ctrlEnterTicksTheFocusedTodo()
+    {
+        NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s), todo(u"b"_s, u"Beta"_s)}));
+        QVERIFY(scene.open());
+        click(scene, editorOf(scene, u"a"_s));
+        QTRY_COMPARE(focusedRowId(scene), u"a"_s);
+        QTest::keyClick(scene.view.get(), Qt::Key_End);
+        typeText(scene, "!");
+        QTest::keyClick(scene.view.get(), Qt::Key_Return, Qt::ControlModifier);
+
+        QCOMPARE(texts(scene.storedTodos()), (QStringList {u"Alpha!"_s, u"Beta"_s}));
+        QVERIFY(scene.storedTodos().at(0).toObject().value(u"completed"_s).toBool());
+        QTRY_VERIFY(rowItem(scene, u"a"_s)->y() > rowItem(scene, u"b"_s)->y());
+        QCOMPARE(focusedRowId(scene), u"a"_s);
+        QTest::keyClick(scene.view.get(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!scene.storedTodos().at(0).toObject().value(u"completed"_s).toBool());
     }
 
     void pastedTabsBecomeSpaces()
