@@ -104,7 +104,7 @@ bool JsonFile::save(const QJsonDocument &document) const
     return error.isEmpty();
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error, WriteSync sync)
 {
     const auto fail = [&](const QString &step, const QString &reason) {
         qWarning().noquote() << "Failed to write" << path << "-" << step << reason;
@@ -125,7 +125,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
         return fail(QStringLiteral("writing the temporary file failed:"), reason);
     }
     // The data must be on disk before the rename makes it the file's content.
-    if (::fsync(file.handle()) != 0) {
+    if (sync == WriteSync::ToDisk && ::fsync(file.handle()) != 0) {
         const QString reason = qt_error_string(errno);
         file.cancelWriting();
         return fail(QStringLiteral("syncing the temporary file failed:"), reason);

@@ -52,7 +52,20 @@ private:
     JsonFileObserver *m_observer = nullptr;
 };
 
-// Writes `data` to `path` through a temporary file, synced to disk, and a rename. When any step
-// fails the previous file stays as it was; the failure is logged with the path and the
-// system's error text, and false returned, with that text in `error` when given.
-bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+// How far a write goes before the rename makes it the file's content.
+enum class WriteSync {
+    // The data is on disk: the file survives a power cut.
+    ToDisk,
+    // The data is handed to the system: the file survives the end of the process, while a power
+    // cut may lose the latest writes. For files rewritten often that are cheap to lose, where a
+    // sync per write would cost the UI thread milliseconds each time.
+    ToSystem,
+};
+
+// Writes `data` to `path` through a temporary file and a rename. When any step fails the
+// previous file stays as it was; the failure is logged with the path and the system's error
+// text, and false returned, with that text in `error` when given.
+bool writeFileAtomically(const QString &path,
+                         const QByteArray &data,
+                         QString *error = nullptr,
+                         WriteSync sync = WriteSync::ToDisk);

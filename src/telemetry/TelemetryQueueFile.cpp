@@ -84,11 +84,12 @@ void TelemetryQueueFile::write()
         m_content += record;
     }
     m_content += ']';
-    const bool written = writePrivateFile(m_path, m_content);
+    // Rewritten for every event on the UI thread: a sync to disk would cost more than all the rest.
+    const bool written = writePrivateFile(m_path, m_content, WriteSync::ToSystem);
     m_stamp = written ? currentStamp() : std::nullopt;
 }
 
-bool writePrivateFile(const QString &path, const QByteArray &data)
+bool writePrivateFile(const QString &path, const QByteArray &data, WriteSync sync)
 {
     // The files hold the device id, feedback texts and contacts: only the user may read them.
     // The temporary file of an atomic write takes the mode of the file it replaces, so the
@@ -107,5 +108,5 @@ bool writePrivateFile(const QString &path, const QByteArray &data)
         qWarning().noquote() << "Failed to create" << path << ":" << file.errorString();
         return false;
     }
-    return writeFileAtomically(path, data);
+    return writeFileAtomically(path, data, nullptr, sync);
 }

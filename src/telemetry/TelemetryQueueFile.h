@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/JsonFile.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -52,4 +54,4 @@ private:
 };
 
 // Writes `data` to `path` atomically with mode 0600. Logs failures.
-bool writePrivateFile(const QString &path, const QByteArray &data);
+bool writePrivateFile(const QString &path, const QByteArray &data, WriteSync sync = WriteSync::ToDisk);
