@@ -24,14 +24,27 @@
 namespace {
 
 constexpr int GeometrySaveDelayMs = 350;
+// Where a new note goes, and where a note whose stored place cannot be reached opens instead.
+constexpr int NewNoteRightMargin = 120;
+constexpr int NewNoteTopMargin = 100;
 const QSize MinimumNoteSize(240, 200);
 const QUrl NoteScene(QStringLiteral("qrc:/NoteWindow.qml"));
 const QString FeatureClick = QStringLiteral("功能点击");
+// What the note scene shows for an untitled note, and so what its window is called.
+const QString TitlePlaceholder = QStringLiteral("便签标题");
 
 int intField(const QJsonObject &object, const QString &key, int fallback)
 {
     const QJsonValue value = object.value(key);
     return value.isDouble() ? value.toInt(fallback) : fallback;
+}
+
+// The window title is the note's accessible name, so it carries the full title.
+void showTitle(QWindow *window, const QString &title)
+{
+    const QString shown = title.isEmpty() ? TitlePlaceholder : title;
+    if (window->title() != shown)
+        window->setTitle(shown);
 }
 
 } // namespace
@@ -75,8 +88,8 @@ QString NoteWindows::createNote(bool discardIfEmptyOnHide)
         return {};
     const QString id = NoteRecords::newId();
     const QString title = NewNotes::defaultNoteTitle(QDate::currentDate(), m_notes.notes());
-    m_notes.append(
-        NewNotes::noteRecord(id, title, WindowPlacement::defaultWindowPosition(120, 100), discardIfEmptyOnHide));
+    m_notes.append(NewNotes::noteRecord(
+        id, title, WindowPlacement::defaultWindowPosition(NewNoteRightMargin, NewNoteTopMargin), discardIfEmptyOnHide));
     openNoteWindow(id, QString());
     m_usageEvents.report({QStringLiteral("note_created"),
                           FeatureClick,
@@ -103,9 +116,18 @@ void NoteWindows::restoreAutostartNotes()
         openLatestNoteOrCreate();
         return;
     }
+    openNotesInTurn(restore.noteIds);
+}
+
+void NoteWindows::openNotesInTurn(QStringList noteIds)
+{
+    if (noteIds.isEmpty())
+        return;
     // An empty layer keeps each note's stored layer, size and position.
-    for (const QString &id : restore.noteIds)
-        openNoteWindow(id, QString());
+    openNoteWindow(noteIds.takeFirst(), QString());
+    // One window per event-loop turn, so that the first one paints while the rest are built.
+    if (!noteIds.isEmpty())
+        QTimer::singleShot(0, this, [this, noteIds] { openNotesInTurn(noteIds); });
 }
 
 QQuickView *NoteWindows::noteWindow(const QString &noteId) const
@@ -168,6 +190,10 @@ QQuickView *NoteWindows::createNoteView(const QString &noteId, const QJsonObject
     // A stored size larger than the screen would make a window of gigabytes that takes seconds
     // to appear.
     const QSize windowSize = WindowPlacement::clampedWindowSize(storedSize, MinimumNoteSize, topLeft);
+    // A place off every screen (a monitor unplugged, another resolution) is not used, but it
+    // stays stored until the window is moved or saved.
+    const QPoint placed = WindowPlacement::reachablePosition(
+        QRect(topLeft, windowSize), WindowPlacement::defaultWindowPosition(NewNoteRightMargin, NewNoteTopMargin));
     QQuickView *view = QuickViews::createQuickView(windowSize, MinimumNoteSize, true, true, noteEngine());
     auto *controller = new NoteController(m_notes, *this, noteId, view);
     // The engine is shared, so each scene gets a context of its own for its controller.
@@ -179,7 +205,10 @@ QQuickView *NoteWindows::createNoteView(const QString &noteId, const QJsonObject
         qWarning() << "Note window scene could not be created:" << m_scene->errors();
     view->setContent(NoteScene, m_scene, scene);
 
-    view->setPosition(topLeft);
+    view->setPosition(placed);
+    showTitle(view, controller->title());
+    connect(
+        controller, &NoteController::noteChanged, view, [view, controller] { showTitle(view, controller->title()); });
 
     const auto scheduleSave = [this, noteId, view] { scheduleNoteGeometrySave(noteId, view); };
     connect(view, &QWindow::xChanged, this, scheduleSave);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
 
@@ -95,6 +96,8 @@ private Q_SLOTS:
 
 private:
     QQuickView *createNoteView(const QString &noteId, const QJsonObject &note);
+    // Opens the first note now and the others one per event-loop turn, in order.
+    void openNotesInTurn(QStringList noteIds);
     void forgetNoteWindow(const QString &noteId);
     void closeNoteWindow(const QString &noteId);
 

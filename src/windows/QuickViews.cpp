@@ -2,6 +2,7 @@
 
 #include "WindowLayers.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickView>
 #include <QTimer>
@@ -16,7 +17,10 @@ constexpr int IconRefreshDelayMs = 160;
 
 QIcon applicationIcon()
 {
-    return QIcon(QStringLiteral(":/assets/app-icons/quillet-todo.svg"));
+    // The application object's icon is shared, so the SVG is rendered into the pixmap cache once
+    // rather than again for every window and every refresh.
+    const QIcon shared = QGuiApplication::windowIcon();
+    return shared.isNull() ? QIcon(QStringLiteral(":/assets/app-icons/quillet-todo.svg")) : shared;
 }
 
 QQuickView *

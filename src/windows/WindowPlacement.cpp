@@ -37,4 +37,31 @@ QSize clampedWindowSize(const QSize &size, const QSize &minimumSize, const QPoin
     return clampedWindowSize(size, minimumSize, screen ? screen->availableGeometry() : QRect());
 }
 
+bool isHeaderReachable(const QRect &window, const QList<QRect> &availableGeometries)
+{
+    const QRect header(window.topLeft(), QSize(window.width(), HeaderHeight));
+    for (const QRect &area : availableGeometries) {
+        const QRect shown = header.intersected(area);
+        if (!shown.isEmpty() && shown.width() >= MinimumVisibleHeaderWidth)
+            return true;
+    }
+    return false;
+}
+
+QPoint reachablePosition(const QRect &window, const QList<QRect> &availableGeometries, const QPoint &fallback)
+{
+    if (availableGeometries.isEmpty() || isHeaderReachable(window, availableGeometries))
+        return window.topLeft();
+    return fallback;
+}
+
+QPoint reachablePosition(const QRect &window, const QPoint &fallback)
+{
+    QList<QRect> areas;
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens)
+        areas.append(screen->availableGeometry());
+    return reachablePosition(window, areas, fallback);
+}
+
 } // namespace WindowPlacement

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -20,5 +21,21 @@ QSize clampedWindowSize(const QSize &size, const QSize &minimumSize, const QRect
 
 // The same for the work area of the screen that holds `position`, or of the primary screen.
 QSize clampedWindowSize(const QSize &size, const QSize &minimumSize, const QPoint &position);
+
+// Height of the strip at the top of a note window that the user grabs to move it.
+constexpr int HeaderHeight = 46;
+// How much of that strip's width one work area must show for the window to count as reachable.
+constexpr int MinimumVisibleHeaderWidth = 48;
+
+// True when one of `availableGeometries` shows at least MinimumVisibleHeaderWidth pixels of the
+// width of `window`'s header (any visible height counts).
+bool isHeaderReachable(const QRect &window, const QList<QRect> &availableGeometries);
+
+// `window`'s top-left corner, or `fallback` when no work area shows enough of its header. With no
+// work area at all there is nothing to judge against and the corner is kept.
+QPoint reachablePosition(const QRect &window, const QList<QRect> &availableGeometries, const QPoint &fallback);
+
+// The same for the work areas of the current screens.
+QPoint reachablePosition(const QRect &window, const QPoint &fallback);
 
 } // namespace WindowPlacement

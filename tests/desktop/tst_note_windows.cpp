@@ -7,9 +7,11 @@
 #include "X11Probe.h"
 
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 using namespace DesktopTest;
@@ -68,6 +70,8 @@ private Q_SLOTS:
 
     void noteOpensAsStored_data();
     void noteOpensAsStored();
+    void noteStoredOffScreenOpensOnIt_data();
+    void noteStoredOffScreenOpensOnIt();
     void layerStacking_data();
     void layerStacking();
     void topNoteGivesWayToOpenLauncher();
@@ -130,6 +134,36 @@ void NoteWindowsTest::noteOpensAsStored()
              qPrintable(X11Probe::atomNames(window, "_NET_WM_STATE").join(QLatin1Char(' '))));
     QCOMPARE(layerOnX(window), layer);
     QCOMPARE(storedGeometry(app.note(NoteId)), geometry);
+    endApp(app);
+}
+
+void NoteWindowsTest::noteStoredOffScreenOpensOnIt_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<bool>("moved");
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("below a smaller screen") << QRect(300, screen.bottom() + 900, 300, 440) << true;
+    QTest::newRow("on an unplugged left monitor") << QRect(-1500, 200, 300, 440) << true;
+    QTest::newRow("47 px of the header at the left edge") << QRect(screen.left() - 253, 200, 300, 440) << true;
+    QTest::newRow("48 px of the header at the left edge") << QRect(screen.left() - 252, 200, 300, 440) << false;
+}
+
+void NoteWindowsTest::noteStoredOffScreenOpensOnIt()
+{
+    QFETCH(QRect, stored);
+    QFETCH(bool, moved);
+
+    // Where a new note goes: 120 px from the right edge of the work area, 100 px below its top.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect expected = moved ? QRect(screen.right() - 120 - 280, screen.top() + 100, 300, 440) : stored;
+    DesktopApp app;
+    QVERIFY(app.isValid());
+    QVERIFY(app.seedNotes(oneNote(QStringLiteral("normal"), stored)));
+    QVERIFY(app.start({QStringLiteral("--autostart")}));
+    QVERIFY2(app.waitForWindowsAt({expected}), app.describe().constData());
+    // Until the user moves it, the stored place stays: the monitor may come back.
+    QVERIFY2(holdsFor([&] { return storedGeometry(app.note(NoteId)) == stored; }, 1000), app.describe().constData());
     endApp(app);
 }
 

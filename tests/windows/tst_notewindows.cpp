@@ -48,10 +48,10 @@ public:
     QStringList layers;
 };
 
-QJsonObject note(const QString &id, const QString &layer = u"normal"_s)
+QJsonObject note(const QString &id, const QString &layer = u"normal"_s, const QString &title = u"t"_s)
 {
     return {{u"id"_s, id},
-            {u"title"_s, u"t"_s},
+            {u"title"_s, title},
             {u"todos"_s, QJsonArray {QJsonObject {{u"id"_s, u"1"_s}, {u"text"_s, u"milk"_s}}}},
             {u"position"_s, QJsonObject {{u"x"_s, 40}, {u"y"_s, 50}}},
             {u"size"_s, QJsonObject {{u"width"_s, 300}, {u"height"_s, 420}}},
@@ -82,6 +82,12 @@ private Q_SLOTS:
     void sizesAreLimitedToTheScreen_data();
     void sizesAreLimitedToTheScreen();
     void aHugeStoredSizeOpensAtTheScreenSizeAndIsSavedBack();
+    void placesOffEveryScreenAreNotUsed_data();
+    void placesOffEveryScreenAreNotUsed();
+    void aNoteStoredOffScreenOpensWhereANewNoteWouldAndKeepsItsPlace();
+    void autostartOpensOneWindowPerTurnInOrder();
+    void windowTitleIsTheFullTitle_data();
+    void windowTitleIsTheFullTitle();
 
 private:
     QQuickView *open(const QString &id);
@@ -276,6 +282,120 @@ void TestNoteWindows::aHugeStoredSizeOpensAtTheScreenSizeAndIsSavedBack()
              qPrintable(u"%1x%2"_s.arg(view->width()).arg(view->height())));
     QTRY_COMPARE(m_notes->noteById(u"a"_s).value(u"size"_s).toObject(),
                  (QJsonObject {{u"width"_s, view->width()}, {u"height"_s, view->height()}}));
+}
+
+void TestNoteWindows::placesOffEveryScreenAreNotUsed_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen(0, 0, 1920, 1040);
+    const QList<QRect> one {screen};
+    const QPoint fallback(1519, 100);
+    const QSize size(300, 440);
+    QTest::newRow("on the screen") << QRect(QPoint(40, 50), size) << one << QPoint(40, 50);
+    QTest::newRow("below the screen") << QRect(QPoint(40, 2000), size) << one << fallback;
+    QTest::newRow("right of the screen") << QRect(QPoint(2500, 50), size) << one << fallback;
+    QTest::newRow("header just below the work area") << QRect(QPoint(40, 1040), size) << one << fallback;
+    QTest::newRow("header's top row in the work area") << QRect(QPoint(40, 1039), size) << one << QPoint(40, 1039);
+    QTest::newRow("header just above the work area") << QRect(QPoint(40, -46), size) << one << fallback;
+    QTest::newRow("header's bottom row in the work area") << QRect(QPoint(40, -45), size) << one << QPoint(40, -45);
+    QTest::newRow("47 px showing at the left edge") << QRect(QPoint(-253, 50), size) << one << fallback;
+    QTest::newRow("48 px showing at the left edge") << QRect(QPoint(-252, 50), size) << one << QPoint(-252, 50);
+    QTest::newRow("47 px showing at the right edge") << QRect(QPoint(1873, 50), size) << one << fallback;
+    QTest::newRow("48 px showing at the right edge") << QRect(QPoint(1872, 50), size) << one << QPoint(1872, 50);
+    const QList<QRect> two {screen, QRect(1920, 0, 1280, 1024)};
+    QTest::newRow("on the second screen") << QRect(QPoint(2500, 300), size) << two << QPoint(2500, 300);
+    QTest::newRow("second screen unplugged") << QRect(QPoint(2500, 300), size) << one << fallback;
+    // What shows on each screen counts on its own: 47 px on one and nothing on the other.
+    QTest::newRow("47 px on one screen, below the other") << QRect(QPoint(1873, 1030), size) << two << fallback;
+    const QList<QRect> leftOfPrimary {QRect(-1280, 0, 1280, 1024), screen};
+    QTest::newRow("negative coordinates on a screen")
+        << QRect(QPoint(-1000, 100), size) << leftOfPrimary << QPoint(-1000, 100);
+    QTest::newRow("negative coordinates off every screen")
+        << QRect(QPoint(-3000, -500), size) << leftOfPrimary << fallback;
+    QTest::newRow("work area below a panel")
+        << QRect(QPoint(40, 0), size) << QList<QRect> {QRect(0, 60, 1920, 1020)} << fallback;
+    QTest::newRow("no screens") << QRect(QPoint(5000, 5000), size) << QList<QRect>() << QPoint(5000, 5000);
+}
+
+void TestNoteWindows::placesOffEveryScreenAreNotUsed()
+{
+    QFETCH(QRect, window);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QPoint, expected);
+    QCOMPARE(WindowPlacement::reachablePosition(window, screens, QPoint(1519, 100)), expected);
+}
+
+void TestNoteWindows::aNoteStoredOffScreenOpensWhereANewNoteWouldAndKeepsItsPlace()
+{
+    const QJsonObject away {{u"x"_s, 40000}, {u"y"_s, -30000}};
+    m_notes->patch(u"a"_s, {{u"position"_s, away}});
+    QSignalSpy changed(m_notes.get(), &NotesStore::notesChanged);
+    QQuickView *view = open(u"a"_s);
+    QVERIFY(view);
+    QCOMPARE(view->position(), WindowPlacement::defaultWindowPosition(120, 100));
+    QCOMPARE(view->size(), QSize(300, 420));
+    // Only the "visible" flag is written: the stored place waits for a move or a save.
+    QTest::qWait(500);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_notes->noteById(u"a"_s).value(u"position"_s).toObject(), away);
+    view->setPosition(200, 210);
+    QTRY_COMPARE(m_notes->noteById(u"a"_s).value(u"position"_s).toObject(),
+                 (QJsonObject {{u"x"_s, 200}, {u"y"_s, 210}}));
+}
+
+void TestNoteWindows::autostartOpensOneWindowPerTurnInOrder()
+{
+    const QStringList ids {u"c"_s, u"d"_s, u"e"_s};
+    for (const QString &id : ids) {
+        QJsonObject record = note(id);
+        record.insert(u"visible"_s, true);
+        m_notes->append(record);
+    }
+    QStringList opened;
+    connect(m_windows.get(), &NoteWindows::windowsChanged, this, [&] {
+        for (const QString &id : ids) {
+            if (m_windows->noteWindow(id) && !opened.contains(id))
+                opened << id;
+        }
+    });
+    m_windows->restoreAutostartNotes();
+    QCOMPARE(opened, QStringList {u"c"_s});
+    QVERIFY(m_windows->isNoteWindowVisible(u"c"_s));
+    QTRY_COMPARE(opened, ids);
+    for (const QString &id : ids)
+        QVERIFY(m_windows->isNoteWindowVisible(id));
+    QVERIFY(!m_windows->noteWindow(u"a"_s));
+}
+
+void TestNoteWindows::windowTitleIsTheFullTitle_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("short") << u"Groceries"_s << u"Groceries"_s;
+    // The scene shortens this one in the header; the window keeps all of it.
+    const QString longTitle = u"下周一之前要完成的所有工作和家里的杂事清单"_s;
+    QTest::newRow("longer than the header shows") << longTitle << longTitle;
+    QTest::newRow("untitled") << QString() << u"便签标题"_s;
+}
+
+void TestNoteWindows::windowTitleIsTheFullTitle()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    m_notes->append(note(u"titled"_s, u"normal"_s, stored));
+    QQuickView *view = open(u"titled"_s);
+    QVERIFY(view);
+    QCOMPARE(view->title(), expected);
+
+    auto *controller = view->findChild<NoteController *>();
+    QVERIFY(controller);
+    controller->setTitle(u"  Renamed in the header  "_s);
+    QCOMPARE(view->title(), u"Renamed in the header"_s);
+    // A change from elsewhere (the main window, an import) reaches the title too.
+    m_notes->patch(u"titled"_s, {{u"title"_s, stored}});
+    QCOMPARE(view->title(), expected);
 }
 
 QTEST_MAIN(TestNoteWindows)
