@@ -111,6 +111,8 @@ void SaveFailuresTest::readOnlyStorageFolder()
         if (line.startsWith(warningLine(QStringLiteral("Unsaved content of "))))
             continue;
         QVERIFY2(line.startsWith(warningLine(QStringLiteral("Failed to write ") + home.storageFolder()))
+                     || line.startsWith(warningLine(QStringLiteral("Failed to create ") + home.storageFolder()
+                                                    + QStringLiteral("/telemetry-")))
                      || line.startsWith(warningLine(QStringLiteral("Cannot lock the storage folder: "))),
                  qPrintable(line));
         QVERIFY2(line.endsWith(reason), qPrintable(line));

@@ -117,6 +117,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(bool, sameIds);
         TemporaryHome home;
+        QVERIFY(home.seedNotes({}));
         TodoApp app;
         app.start();
         CountingController controller;

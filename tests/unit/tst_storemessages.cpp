@@ -130,12 +130,15 @@ void TestStoreMessages::failedSavesAreToldOnceAndRescuedOnQuit()
     QCOMPARE(QFileInfo(rescuePath).path(), store.path() + u"/cache/"_s + QCoreApplication::applicationName());
     QCOMPARE(readJson(rescuePath).array(), inMemory);
     QCOMPARE(readFile(store.storageFile(u"notes.json"_s)), onDisk);
-    // The log names the rescue file; every other warning is a failed write with its reason.
+    // The log names the rescue file; every other warning is a failed write with its reason (the
+    // telemetry files in the folder fail too).
     QVERIFY2(
         warnings.contains(u"Unsaved content of %1 written to %2"_s.arg(store.storageFile(u"notes.json"_s), rescuePath)),
         qPrintable(warnings.join(u'\n')));
     for (const QString &warning : std::as_const(warnings)) {
-        QVERIFY2((warning.startsWith(u"Failed to write "_s + store.storageFolder()) && warning.endsWith(reason))
+        QVERIFY2(((warning.startsWith(u"Failed to write "_s + store.storageFolder())
+                   || warning.startsWith(u"Failed to create "_s + store.storageFolder() + u"/telemetry-"_s))
+                  && warning.endsWith(reason))
                      || warning.startsWith(u"Unsaved content of "_s),
                  qPrintable(warning));
     }

@@ -87,6 +87,8 @@ struct StartedApp
     {
         app.start();
         app.setFileChooser(std::make_unique<ScriptedChooser>(script));
+        // Only what the tests do counts, not the start's own "app_start".
+        usage.clear();
     }
 
     TodoApp app;
