@@ -345,6 +345,8 @@ void NoteEditingTest::titleClickEditsTheTitle()
     // Editing starts with the cursor after the whole title.
     const QString title = app.note(NoteId).value(QStringLiteral("title")).toString() + typed;
     DesktopInput::click(NoteGeometry.topLeft() + titleGrabPoint());
+    // Keys typed before the window manager hands the window the focus go elsewhere.
+    QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), window, X11Probe::WaitMs);
     QVERIFY(keyboard.type(typed));
     DesktopInput::pressKey(XK_Return);
     QVERIFY2(waitFor([&] { return app.note(NoteId).value(QStringLiteral("title")).toString() == title; }),
