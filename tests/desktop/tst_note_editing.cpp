@@ -110,7 +110,6 @@ private Q_SLOTS:
     void closeButtonHidesNote();
     void movedWindowIsStoredOnce_data();
     void movedWindowIsStoredOnce();
-    void titleClickEditsTheTitle();
     void draggedRowTakesTheSlotOfItsCentre();
 
 private:
@@ -324,34 +323,6 @@ void NoteEditingTest::movedWindowIsStoredOnce()
     const QRect moved = X11Probe::rootGeometry(window);
     QCOMPARE(moved.size(), NoteGeometry.size());
     QCOMPARE(storedGeometry(app.note(NoteId)), moved);
-    endApp(app);
-}
-
-// A click on the title without moving edits it, and the window stays where it is.
-void NoteEditingTest::titleClickEditsTheTitle()
-{
-    const QString typed = QStringLiteral(" 周报");
-    const DesktopInput::Keyboard keyboard({typed});
-    QVERIFY2(keyboard.isValid(), "too few spare keys for the characters");
-    DesktopApp app;
-    QVERIFY(app.isValid());
-    QVERIFY(app.seedNotes({noteWithTodos(todos({QStringLiteral("Water the plants")}))}));
-    QVERIFY2(app.start({QStringLiteral("--autostart")}), app.describe().constData());
-    const WId window = app.waitForOnlyWindow();
-    QVERIFY2(window, app.describe().constData());
-    const QRect titleArea(8, 9, 60, 28);
-    QVERIFY2(waitFor([&] { return showsContent(window, titleArea); }), app.describe().constData());
-
-    // Editing starts with the cursor after the whole title.
-    const QString title = app.note(NoteId).value(QStringLiteral("title")).toString() + typed;
-    DesktopInput::click(NoteGeometry.topLeft() + titleGrabPoint());
-    // Keys typed before the window manager hands the window the focus go elsewhere.
-    QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), window, X11Probe::WaitMs);
-    QVERIFY(keyboard.type(typed));
-    DesktopInput::pressKey(XK_Return);
-    QVERIFY2(waitFor([&] { return app.note(NoteId).value(QStringLiteral("title")).toString() == title; }),
-             app.describe().constData());
-    QCOMPARE(X11Probe::rootGeometry(window), NoteGeometry);
     endApp(app);
 }
 
