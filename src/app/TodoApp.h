@@ -161,6 +161,9 @@ public:
     // Replaces every note with those of a data package the user picks; returns the message to show.
     Q_INVOKABLE QString importData();
 
+    // Opens a new About dialog.
+    Q_INVOKABLE void showAboutDialog();
+
     // Routes the first launch: autostart restore, the windows named by flags, or an ordinary start.
     void handleInitialLaunch(const QStringList &arguments, int attempt);
     // Routes a launch forwarded by a second instance, on the next event-loop turn.
