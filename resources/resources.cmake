@@ -2,6 +2,7 @@
 # under the prefix "/" with resources/ as base, so resources/X is served as "qrc:/X".
 set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/NoteWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
     ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml

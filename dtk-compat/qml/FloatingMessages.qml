@@ -1,14 +1,13 @@
 import QtQuick
 import QtQuick.Controls.impl
-import org.deepin.dtk 1.0 as D
 
 // The floating messages of one window, stacked at its bottom centre, at most three at once.
+// They take the window's palette, so they follow its theme.
 Column {
     id: messageColumn
 
     readonly property int capacity: 3
     property int __serial: 0
-    readonly property bool __dark: D.DTK.themeType === D.ApplicationHelper.DarkType
 
     // Called by DTK.sendMessage; returns whether the message is shown.
     function show(content, iconName, duration, msgId) {
@@ -67,8 +66,8 @@ Column {
             width: Math.min(450, row.implicitWidth + 24)
             height: row.implicitHeight + 16
             radius: 8
-            color: messageColumn.__dark ? "#2b2c2e" : "#ffffff"
-            border.color: messageColumn.__dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
+            color: messageColumn.palette.base
+            border.color: Qt.rgba(messageText.color.r, messageText.color.g, messageText.color.b, 0.1)
 
             onSerialChanged: {
                 if (duration > 0)
@@ -85,16 +84,16 @@ Column {
                     visible: message.iconName !== ""
                     source: visible ? "qrc:/dtk-compat/icons/" + message.iconName + ".svg" : ""
                     sourceSize: Qt.size(20, 20)
-                    color: text.color
+                    color: messageText.color
                 }
 
                 Text {
-                    id: text
+                    id: messageText
                     objectName: "floatingMessageText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 450 - 24 - (message.iconName !== "" ? 28 : 0))
                     text: message.content
-                    color: messageColumn.__dark ? "#e5e5e5" : "#1f1f1f"
+                    color: messageColumn.palette.text
                     font.pixelSize: 13
                     wrapMode: Text.Wrap
                 }
