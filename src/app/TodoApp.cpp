@@ -5,6 +5,7 @@
 #include "launch/LaunchDispatcher.h"
 #include "platform/WindowHints.h"
 #include "records/NotesList.h"
+#include "shell/AboutDialog.h"
 #include "shell/FileChooser.h"
 #include "shell/TrayIcon.h"
 #include "store/DataTransfer.h"
@@ -541,6 +542,11 @@ QString TodoApp::exportData()
 QString TodoApp::importData()
 {
     return m_dataTransfer->importData(*m_fileChooser);
+}
+
+void TodoApp::showAboutDialog()
+{
+    AboutDialog::show();
 }
 
 void TodoApp::setFileChooser(std::unique_ptr<FileChooser> chooser)

@@ -174,6 +174,8 @@ public:
     Q_INVOKABLE QVariantMap cursorPosition() const;
     // The main window while it exists.
     QWindow *listWindow() const;
+    // Opens a new About dialog.
+    Q_INVOKABLE void showAboutDialog();
 
     // Routes the first launch: autostart restore, the windows named by flags, or an ordinary start.
     void handleInitialLaunch(const QStringList &arguments, int attempt);
