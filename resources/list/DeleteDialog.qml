@@ -15,6 +15,8 @@ Popup {
     height: 156
     padding: 0
     modal: true
+    // Escape reaches a popup only while it has the focus.
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     background: Rectangle {

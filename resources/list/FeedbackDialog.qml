@@ -32,6 +32,8 @@ Popup {
     height: 450
     padding: 22
     modal: true
+    // Escape reaches a popup only while it has the focus.
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onOpened: focusTimer.restart()

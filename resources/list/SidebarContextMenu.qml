@@ -32,6 +32,8 @@ Popup {
     bottomPadding: 5
     leftPadding: 6
     rightPadding: 6
+    // Escape reaches a popup only while it has the focus.
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     background: Rectangle {

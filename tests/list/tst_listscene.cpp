@@ -278,7 +278,7 @@ private Q_SLOTS:
         QQuickItem *column = scene.item(u"noteListColumn"_s);
         for (const int direction : {1, -1}) {
             qreal furthest = 0;
-            for (int i = 0; i < 12; ++i) {
+            for (int i = 0; i < 20; ++i) {
                 wheel(scene, row(scene, u"n2"_s), direction * 120);
                 furthest = std::max(furthest, std::abs(column->y()));
             }
@@ -293,7 +293,7 @@ private Q_SLOTS:
     {
         QJsonArray notes;
         for (int i = 0; i < 20; ++i)
-            notes.append(listNote(u"n%1"_s.arg(i), u"Note %1"_s.arg(i), {}, u"2024-06-%1T08:00:00"_s.arg(i + 1, 2, 10, u'0')));
+            notes.append(listNote(u"n%1"_s.arg(i), u"Note %1"_s.arg(i), {}, u"2024-06-%1T08:00:00"_s.arg(i + 1, 2, 10, QChar(u'0'))));
         ListScene scene(notes);
         QVERIFY(scene.open());
         QQuickItem *flickable = scene.item(u"noteListFlickable"_s);
@@ -317,12 +317,14 @@ private Q_SLOTS:
         QTRY_VERIFY(content->hasActiveFocus());
 
         typeText(scene, u"more themes"_s);
-        click(scene, scene.item(u"feedbackContact"_s));
+        QQuickItem *contact = scene.item(u"feedbackContact"_s);
+        click(scene, contact);
         typeText(scene, u"me@example.org"_s);
+        QCOMPARE(contact->property("text").toString(), u"me@example.org"_s);
         click(scene, scene.item(u"feedbackSubmit"_s));
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QCOMPARE(content->property("text").toString(), QString());
-        QCOMPARE(scene.item(u"feedbackContact"_s)->property("text").toString(), QString());
+        QCOMPARE(contact->property("text").toString(), QString());
     }
 
     void closingHidesTheWindow()
