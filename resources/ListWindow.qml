@@ -154,9 +154,8 @@ D.ApplicationWindow {
         const text = message === undefined || message === null ? "" : String(message)
         if (text === "")
             return
-        if (typeof D.DTK.sendMessage === "function")
-            D.DTK.sendMessage(root, text)
-        else
+        // A message the window cannot show (three are up already) still reaches the log.
+        if (!D.DTK.sendMessage(root, text))
             console.log(text)
     }
 

@@ -22,6 +22,7 @@ D.Menu {
     }
 
     D.Menu {
+        objectName: "menuThemes"
         title: "主题"
 
         // The submenu opens with an empty entry of no height before the three themes.

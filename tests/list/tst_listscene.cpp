@@ -99,6 +99,27 @@ QObject *popup(const ListScene &scene, const QString &name)
     return scene.window()->findChild<QObject *>(name);
 }
 
+// The first visible item of the scene whose "text" is `text`, or null.
+QQuickItem *visibleItemWithText(const ListScene &scene, const QString &text)
+{
+    const QList<QQuickItem *> items = scene.window()->findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (item->isVisible() && item->property("text").toString() == text && item->width() > 0)
+            return item;
+    }
+    return nullptr;
+}
+
+// The texts of the floating messages the window shows.
+QStringList messages(const ListScene &scene)
+{
+    QStringList texts;
+    const QList<QQuickItem *> items = scene.window()->contentItem()->findChildren<QQuickItem *>(u"floatingMessageText"_s);
+    for (const QQuickItem *item : items)
+        texts.append(item->property("text").toString());
+    return texts;
+}
+
 void wheel(const ListScene &scene, QQuickItem *over, int angleDeltaY)
 {
     const QPointF point = centreOf(over);
@@ -266,6 +287,7 @@ private Q_SLOTS:
         QTRY_COMPARE(storedIds(scene).size(), 4);
         const QString created = storedIds(scene).last();
         QCOMPARE(rootText(scene, "searchTerm"), QString());
+        QVERIFY(messages(scene).contains(u"已新建待办窗口"_s));
         QTRY_COMPARE(rootText(scene, "selectedNoteId"), created);
         QTRY_VERIFY(row(scene, created));
         QCOMPARE(scene.item(u"noteListFlickable"_s)->property("contentY").toReal(), 0.0);
@@ -315,6 +337,7 @@ private Q_SLOTS:
         click(scene, scene.item(u"feedbackSubmit"_s));
         QVERIFY(dialog->property("visible").toBool());
         QTRY_VERIFY(content->hasActiveFocus());
+        QVERIFY(messages(scene).contains(u"请先输入反馈内容"_s));
 
         typeText(scene, u"more themes"_s);
         QQuickItem *contact = scene.item(u"feedbackContact"_s);
@@ -325,6 +348,75 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QCOMPARE(content->property("text").toString(), QString());
         QCOMPARE(contact->property("text").toString(), QString());
+        QVERIFY(messages(scene).contains(u"反馈已提交，感谢帮助Quillet变得更好"_s));
+    }
+
+    void pressOutsideTheFieldsEndsTheSearchEditing()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QQuickItem *field = scene.item(u"searchField"_s);
+        search(scene, u"o"_s);
+        // The rest of the search pill keeps the field.
+        const QPointF pillEdge = field->mapToScene(QPointF(field->width() + 6, field->height() / 2));
+        QTest::mouseClick(scene.window(), Qt::LeftButton, {}, pillEdge.toPoint());
+        QVERIFY(field->hasActiveFocus());
+        QTest::mouseClick(scene.window(), Qt::LeftButton, {}, QPoint(600, 500));
+        QTRY_VERIFY(!field->hasActiveFocus());
+        QCOMPARE(rootText(scene, "searchTerm"), u"o"_s);
+    }
+
+    void summaryMenuClosesOnAClickElsewhere()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QQuickItem *menu = scene.item(u"summaryMenu"_s);
+        QQuickItem *button = scene.item(u"summaryButton"_s);
+        QVERIFY(!menu->isVisible());
+        click(scene, button);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->position(), QPointF(163, 48));
+        click(scene, button);
+        QVERIFY(!menu->isVisible());
+
+        click(scene, button);
+        QVERIFY(menu->isVisible());
+        // The click only closes the menu: the row under it is not selected.
+        click(scene, row(scene, u"n1"_s));
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(rootText(scene, "selectedNoteId"), u"n3"_s);
+    }
+
+    void titleBarMenuSetsTheTheme_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << u"menuThemeDark"_s << u"dark"_s;
+        QTest::newRow("light") << u"menuThemeLight"_s << u"light"_s;
+        QTest::newRow("system") << u"menuThemeSystem"_s << u"system"_s;
+    }
+
+    void titleBarMenuSetsTheTheme()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, theme);
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        for (int round = 0; round < 2; ++round) {
+            click(scene, scene.item(u"titleBarMenuButton"_s));
+            QQuickItem *themes = nullptr;
+            QTRY_VERIFY((themes = visibleItemWithText(scene, u"主题"_s)));
+            click(scene, themes);
+            QQuickItem *choice = nullptr;
+            QTRY_VERIFY((choice = scene.window()->findChild<QQuickItem *>(item)) && choice->isVisible());
+            click(scene, choice);
+            QTRY_COMPARE(scene.app->theme(), theme);
+            QTRY_VERIFY(!choice->isVisible());
+            // Choosing the theme in effect again keeps it checked.
+            QVERIFY(choice->property("checked").toBool());
+        }
+        if (theme != u"system"_s)
+            QCOMPARE(scene.window()->property("lightTheme").toBool(), theme == u"light"_s);
     }
 
     void closingHidesTheWindow()
