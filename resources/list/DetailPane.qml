@@ -332,12 +332,14 @@ Item {
             id: header
             Layout.fillWidth: true
             Layout.preferredHeight: 68
+            Layout.fillHeight: false
             pane: pane
         }
 
         ProgressRow {
             Layout.fillWidth: true
             Layout.preferredHeight: 38
+            Layout.fillHeight: false
             pane: pane
         }
 

@@ -218,6 +218,7 @@ Item {
 
         DetailRowActions {
             id: actions
+            objectName: "rowActions"
             anchors.right: parent.right
             anchors.rightMargin: 12
             height: parent.height
