@@ -18,20 +18,23 @@
 #include "telemetry/TelemetryService.h"
 #include "wallpaper/MainWindowLook.h"
 #include "wallpaper/WallpaperCache.h"
+#include "windows/MainWindowHost.h"
 #include "windows/NoteWindows.h"
 #include "windows/WindowPlacement.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
-// The main, settings and effects test windows are not part of this version yet.
+// The settings and effects test windows are not part of this version yet.
 std::function<void()> notAvailable(const char *window)
 {
     return [window] { qInfo().noquote() << "External launch routing: the" << window << "is not available yet"; };
@@ -87,9 +90,21 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     // What was said while no window showed reaches the first one that opens.
     connect(m_noteWindows, &NoteWindows::windowsChanged, m_storeNotices, &StoreNotices::deliverPending);
 
+    m_mainWindow = new MainWindowHost(this,
+                                      QUrl(QStringLiteral("qrc:/ListWindow.qml")),
+                                      {[this] { refreshWallpaper(); },
+                                       [this] {
+                                           trackEvent(QStringLiteral("main_window_opened"),
+                                                      QStringLiteral("页面访问"),
+                                                      QStringLiteral("main_window"),
+                                                      {},
+                                                      0);
+                                       }},
+                                      this);
+
     m_launch = new LaunchDispatcher({[this] { m_noteWindows->restoreAutostartNotes(); },
                                      [this] { m_noteWindows->openLatestNoteOrCreate(); },
-                                     notAvailable("main window"),
+                                     [this] { showListWindow(); },
                                      notAvailable("settings window"),
                                      notAvailable("effects test window")},
                                     this);
@@ -112,6 +127,8 @@ TodoApp::~TodoApp()
         m_settings->save();
         m_storeNotices->rescueUnsaved();
     }
+    // The scenes go while every unit they bind to still exists.
+    delete m_mainWindow;
     m_noteWindows->destroyAll();
 }
 
@@ -136,6 +153,35 @@ void TodoApp::start()
 void TodoApp::watchLauncher()
 {
     m_noteWindows->watchLauncher();
+}
+
+void TodoApp::showListWindow()
+{
+    m_mainWindow->showListWindow();
+}
+
+void TodoApp::showFeedbackDialog()
+{
+    showListWindow();
+    // After the scene of a freshly built window exists.
+    QTimer::singleShot(0, this, &TodoApp::feedbackDialogRequested);
+}
+
+void TodoApp::closeWindow(QWindow *window)
+{
+    if (window)
+        window->close();
+}
+
+QVariantMap TodoApp::cursorPosition() const
+{
+    const QPoint position = QCursor::pos();
+    return {{QStringLiteral("x"), position.x()}, {QStringLiteral("y"), position.y()}};
+}
+
+QWindow *TodoApp::listWindow() const
+{
+    return m_mainWindow->listWindow();
 }
 
 void TodoApp::handleInitialLaunch(const QStringList &arguments, int attempt)

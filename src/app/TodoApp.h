@@ -15,6 +15,7 @@ class DataTransfer;
 class EventsStore;
 class FileChooser;
 class LaunchDispatcher;
+class MainWindowHost;
 class MainWindowLook;
 namespace NotesList {
 class Reader;
@@ -161,6 +162,18 @@ public:
     // Replaces every note with those of a data package the user picks; returns the message to show.
     Q_INVOKABLE QString importData();
 
+    // The main window (its notes list scene), forwarded to MainWindowHost.
+    // Shows, raises and activates the main window, building it when there is none to reuse.
+    Q_INVOKABLE void showListWindow();
+    // Shows the main window, then asks its scene to open the feedback dialog.
+    Q_INVOKABLE void showFeedbackDialog();
+    // Closes `window`; null is ignored.
+    Q_INVOKABLE void closeWindow(QWindow *window);
+    // The mouse cursor's global position as {"x", "y"}.
+    Q_INVOKABLE QVariantMap cursorPosition() const;
+    // The main window while it exists.
+    QWindow *listWindow() const;
+
     // Routes the first launch: autostart restore, the windows named by flags, or an ordinary start.
     void handleInitialLaunch(const QStringList &arguments, int attempt);
     // Routes a launch forwarded by a second instance, on the next event-loop turn.
@@ -232,6 +245,7 @@ private:
     StoreNotices *m_storeNotices;
     NoteWindows *m_noteWindows;
     LaunchDispatcher *m_launch;
+    MainWindowHost *m_mainWindow;
     MainWindowLook *m_look;
     std::unique_ptr<NotesList::Reader> m_notesList;
     std::unique_ptr<Summaries> m_summaries;
