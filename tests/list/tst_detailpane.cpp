@@ -391,6 +391,123 @@ private Q_SLOTS:
         QTRY_VERIFY(!title->hasActiveFocus());
         QCOMPARE(title->property("text").toString(), u"Plans"_s);
     }
+
+    // The priority menu opens from the dot's zone and stores the colour picked in it.
+    void priorityMenu()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *row = scene.row(u"b"_s);
+        QTest::mouseMove(scene.window.get(), centreOf(row));
+        QQuickItem *zone = findItem(row, u"priorityDotZone"_s);
+        QTRY_VERIFY(zone->isVisible());
+        QTest::mouseMove(scene.window.get(), centreOf(zone));
+        QQuickItem *menu = findItem(row, u"priorityMenu"_s);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(row->z(), 20.0);
+        QVERIFY(!findItem(row, u"priorityStripe"_s)->isVisible());
+        clickItem(scene, findItem(menu, u"priorityDot_red"_s));
+        QCOMPARE(scene.storedNote(u"n1"_s).value(u"todos"_s).toArray().at(1).toObject().value(u"priority"_s).toString(),
+                 u"red"_s);
+        QCOMPARE(menu->property("currentPriority").toString(), u"red"_s);
+        QVERIFY(findItem(row, u"priorityStripe"_s)->isVisible());
+        QCOMPARE(scene.item(u"priorityCountText"_s)->property("text").toString(), u"优先 1 项"_s);
+        QTest::mouseMove(scene.window.get(), centreOf(scene.item(u"progressText"_s)));
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+    // The note actions hand the note to the scene's calendar chooser and delete dialog.
+    void noteActions_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("value");
+
+        QTest::newRow("calendar") << u"Plans"_s << u"calendarButton"_s << u"calendarNoteId"_s << u"n1"_s;
+        QTest::newRow("delete asks about the note") << u"Plans"_s << u"deleteNoteButton"_s << u"deleteNoteId"_s << u"n1"_s;
+        QTest::newRow("delete names the title") << u"Plans"_s << u"deleteNoteButton"_s << u"deleteNoteTitle"_s << u"Plans"_s;
+        QTest::newRow("delete names an empty title") << QString() << u"deleteNoteButton"_s << u"deleteNoteTitle"_s << u"无标题"_s;
+    }
+
+    void noteActions()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, button);
+        QFETCH(QString, property);
+        QFETCH(QString, value);
+
+        DetailScene scene({note(u"n1"_s, title, {todo(u"a"_s, u"Alpha"_s)})});
+        QVERIFY(scene.open());
+        clickItem(scene, scene.item(button));
+        QCOMPARE(scene.root()->property(property.toUtf8().constData()).toString(), value);
+    }
+
+    // Without a selected note only the empty state shows.
+    void emptyState()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open());
+        QVERIFY(scene.item(u"detailContent"_s)->isVisible());
+        QVERIFY(!scene.item(u"detailEmptyState"_s)->isVisible());
+        scene.root()->setProperty("selectedNoteId", QString());
+        QVERIFY(!scene.item(u"detailContent"_s)->isVisible());
+        QVERIFY(scene.item(u"detailEmptyState"_s)->isVisible());
+        QCOMPARE(scene.pane()->property("detailTodosModel").value<QObject *>()->property("count").toInt(), 0);
+    }
+
+    // The readability glass shows only with a visible right panel.
+    void readabilityGlass_data()
+    {
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("none") << 0.0 << false;
+        QTest::newRow("some") << 0.3 << true;
+    }
+
+    void readabilityGlass()
+    {
+        QFETCH(double, opacity);
+        QFETCH(bool, shown);
+
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"mainRightPanelOpacity"_s, opacity}}));
+        QCOMPARE(scene.item(u"readabilityGlass"_s)->isVisible(), shown);
+    }
+
+    // The title's menu offers what can be done now, and the title has the focus once it closes.
+    void titleMenu()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open());
+        QQuickItem *title = scene.item(u"detailTitleEditor"_s);
+        QTest::mouseMove(scene.window.get(), centreOf(title));
+        QTest::mouseClick(scene.window.get(), Qt::RightButton, {}, centreOf(title));
+        QObject *menu = scene.window->findChild<QObject *>(u"titleContextMenu"_s);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        const auto enabled = [&scene](const QString &name) {
+            QQuickItem *item = findItem(scene.window->contentItem(), name);
+            if (!item)
+                item = scene.window->findChild<QQuickItem *>(name);
+            return item && item->isEnabled();
+        };
+        QVERIFY(!enabled(u"titleMenuCopy"_s));
+        QVERIFY(!enabled(u"titleMenuCut"_s));
+        QVERIFY(enabled(u"titleMenuSelectAll"_s));
+        QVERIFY(!enabled(u"titleMenuUndo"_s));
+        QQuickItem *selectAll = scene.window->findChild<QQuickItem *>(u"titleMenuSelectAll"_s);
+        clickItem(scene, selectAll);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QTRY_VERIFY(title->hasActiveFocus());
+        QCOMPARE(title->property("selectedText").toString(), u"Today"_s);
+        QTest::mouseClick(scene.window.get(), Qt::RightButton, {}, centreOf(title));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QVERIFY(enabled(u"titleMenuCopy"_s));
+        QVERIFY(enabled(u"titleMenuCut"_s));
+        QTest::keyClick(scene.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(title->hasActiveFocus());
+    }
 };
 
 QTEST_MAIN(DetailPaneTest)
