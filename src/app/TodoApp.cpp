@@ -7,6 +7,7 @@
 #include "records/NotesList.h"
 #include "shell/AboutDialog.h"
 #include "shell/FileChooser.h"
+#include "shell/TrayIcon.h"
 #include "store/DataTransfer.h"
 #include "store/EventsStore.h"
 #include "store/NotesStore.h"
@@ -19,20 +20,23 @@
 #include "telemetry/TelemetryService.h"
 #include "wallpaper/MainWindowLook.h"
 #include "wallpaper/WallpaperCache.h"
+#include "windows/MainWindowHost.h"
 #include "windows/NoteWindows.h"
 #include "windows/WindowPlacement.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
-// The main, settings and effects test windows are not part of this version yet.
+// The settings and effects test windows are not part of this version yet.
 std::function<void()> notAvailable(const char *window)
 {
     return [window] { qInfo().noquote() << "External launch routing: the" << window << "is not available yet"; };
@@ -88,10 +92,22 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     // What was said while no window showed reaches the first one that opens.
     connect(m_noteWindows, &NoteWindows::windowsChanged, m_storeNotices, &StoreNotices::deliverPending);
 
+    m_mainWindow = new MainWindowHost(this,
+                                      QUrl(QStringLiteral("qrc:/ListWindow.qml")),
+                                      {[this] { refreshWallpaper(); },
+                                       [this] {
+                                           trackEvent(QStringLiteral("main_window_opened"),
+                                                      QStringLiteral("页面访问"),
+                                                      QStringLiteral("main_window"),
+                                                      {},
+                                                      0);
+                                       }},
+                                      this);
+
     m_launch = new LaunchDispatcher({[this] { m_noteWindows->restoreAutostartNotes(); },
                                      [this] { m_noteWindows->openLatestNoteOrCreate(); },
-                                     notAvailable("main window"),
-                                     notAvailable("settings window"),
+                                     [this] { showListWindow(); },
+                                     [] { qInfo("Tray: the settings window is not available yet"); },
                                      notAvailable("effects test window")},
                                     this);
 
@@ -113,6 +129,9 @@ TodoApp::~TodoApp()
         m_settings->save();
         m_storeNotices->rescueUnsaved();
     }
+    // The scenes go while every unit they bind to still exists.
+    delete m_trayIcon;
+    delete m_mainWindow;
     m_noteWindows->destroyAll();
 }
 
@@ -134,9 +153,55 @@ void TodoApp::start()
     m_notes->addStarterNoteIfEmpty(WindowPlacement::defaultWindowPosition(20, 20));
 }
 
+void TodoApp::createTrayIcon()
+{
+    m_trayIcon = new TrayIcon({[this] { showListWindow(); },
+                               [this] { createNewNote(); },
+                               [this] { return summarizeNotesRange(QStringLiteral("week")); },
+                               [this] { return summarizeNotesRange(QStringLiteral("month")); },
+                               [this] { showFeedbackDialog(); },
+                               [] { qInfo("Tray: the settings window is not available yet"); },
+                               [this] { bringLatestNoteForward(); }},
+                              this);
+}
+
+void TodoApp::bringLatestNoteForward()
+{
+    m_noteWindows->bringLatestNoteForward();
+}
+
 void TodoApp::watchLauncher()
 {
     m_noteWindows->watchLauncher();
+}
+
+void TodoApp::showListWindow()
+{
+    m_mainWindow->showListWindow();
+}
+
+void TodoApp::showFeedbackDialog()
+{
+    showListWindow();
+    // After the scene of a freshly built window exists.
+    QTimer::singleShot(0, this, &TodoApp::feedbackDialogRequested);
+}
+
+void TodoApp::closeWindow(QWindow *window)
+{
+    if (window)
+        window->close();
+}
+
+QVariantMap TodoApp::cursorPosition() const
+{
+    const QPoint position = QCursor::pos();
+    return {{QStringLiteral("x"), position.x()}, {QStringLiteral("y"), position.y()}};
+}
+
+QWindow *TodoApp::listWindow() const
+{
+    return m_mainWindow->listWindow();
 }
 
 void TodoApp::handleInitialLaunch(const QStringList &arguments, int attempt)

@@ -15,6 +15,7 @@ class DataTransfer;
 class EventsStore;
 class FileChooser;
 class LaunchDispatcher;
+class MainWindowHost;
 class MainWindowLook;
 namespace NotesList {
 class Reader;
@@ -30,6 +31,7 @@ class StoreNotices;
 class Summaries;
 class TelemetryService;
 class TodoOperations;
+class TrayIcon;
 
 // The one object the scenes talk to ("app"). It owns the units that do the work and forwards
 // each property and operation to them; what stays here is the start sequence and the wiring.
@@ -161,6 +163,17 @@ public:
     // Replaces every note with those of a data package the user picks; returns the message to show.
     Q_INVOKABLE QString importData();
 
+    // The main window (its notes list scene), forwarded to MainWindowHost.
+    // Shows, raises and activates the main window, building it when there is none to reuse.
+    Q_INVOKABLE void showListWindow();
+    // Shows the main window, then asks its scene to open the feedback dialog.
+    Q_INVOKABLE void showFeedbackDialog();
+    // Closes `window`; null is ignored.
+    Q_INVOKABLE void closeWindow(QWindow *window);
+    // The mouse cursor's global position as {"x", "y"}.
+    Q_INVOKABLE QVariantMap cursorPosition() const;
+    // The main window while it exists.
+    QWindow *listWindow() const;
     // Opens a new About dialog.
     Q_INVOKABLE void showAboutDialog();
 
@@ -168,6 +181,10 @@ public:
     void handleInitialLaunch(const QStringList &arguments, int attempt);
     // Routes a launch forwarded by a second instance, on the next event-loop turn.
     void handleExternalLaunch(const QStringList &arguments);
+    // Puts the app's icon into the desktop's tray; called once, after the starter note.
+    void createTrayIcon();
+    // The tray click: raises the newest shown note window on the normal layer, or creates a note.
+    void bringLatestNoteForward();
     // Follows the desktop launcher's visibility, so that "top" notes never cover it.
     void watchLauncher();
 
@@ -235,6 +252,7 @@ private:
     StoreNotices *m_storeNotices;
     NoteWindows *m_noteWindows;
     LaunchDispatcher *m_launch;
+    MainWindowHost *m_mainWindow;
     MainWindowLook *m_look;
     std::unique_ptr<NotesList::Reader> m_notesList;
     std::unique_ptr<Summaries> m_summaries;
@@ -242,4 +260,5 @@ private:
     std::unique_ptr<DataTransfer> m_dataTransfer;
     std::unique_ptr<FileChooser> m_fileChooser;
     TelemetryService *m_telemetry = nullptr;
+    TrayIcon *m_trayIcon = nullptr;
 };

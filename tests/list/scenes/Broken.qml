@@ -1,0 +1,5 @@
+import QtQuick
+
+Window {
+    unknownProperty: 1
+}

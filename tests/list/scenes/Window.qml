@@ -1,0 +1,7 @@
+import QtQuick
+
+Window {
+    width: 320
+    height: 200
+    title: "hosted"
+}
