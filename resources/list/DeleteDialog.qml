@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import org.deepin.dtk 1.0 as D
 
 // Asks before a note is deleted; the note is the scene's delete target.
 Popup {
@@ -55,12 +56,13 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.fillHeight: false
             Layout.leftMargin: 18
             Layout.rightMargin: 18
             Layout.bottomMargin: 18
             spacing: 10
 
-            Button {
+            D.Button {
                 objectName: "deleteCancel"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -68,11 +70,10 @@ Popup {
                 onClicked: dialog.close()
             }
 
-            Button {
+            D.RecommandButton {
                 objectName: "deleteConfirm"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                highlighted: true
                 text: "删除"
                 onClicked: {
                     const noteId = dialog.scene.contextDeleteNoteId

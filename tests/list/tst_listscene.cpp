@@ -111,12 +111,20 @@ QQuickItem *visibleItemWithText(const ListScene &scene, const QString &text)
 }
 
 // The texts of the floating messages the window shows.
+void collectMessages(const QQuickItem *parent, QStringList &texts)
+{
+    const QList<QQuickItem *> children = parent->childItems();
+    for (const QQuickItem *child : children) {
+        if (child->objectName() == u"floatingMessageText"_s)
+            texts.append(child->property("text").toString());
+        collectMessages(child, texts);
+    }
+}
+
 QStringList messages(const ListScene &scene)
 {
     QStringList texts;
-    const QList<QQuickItem *> items = scene.window()->contentItem()->findChildren<QQuickItem *>(u"floatingMessageText"_s);
-    for (const QQuickItem *item : items)
-        texts.append(item->property("text").toString());
+    collectMessages(scene.window()->contentItem(), texts);
     return texts;
 }
 
