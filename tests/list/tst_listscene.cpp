@@ -131,8 +131,14 @@ QStringList messages(const ListScene &scene)
 void wheel(const ListScene &scene, QQuickItem *over, int angleDeltaY)
 {
     const QPointF point = centreOf(over);
-    QWheelEvent event(point, scene.window()->mapToGlobal(point), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(point,
+                      scene.window()->mapToGlobal(point),
+                      QPoint(),
+                      QPoint(0, angleDeltaY),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
     QCoreApplication::sendEvent(scene.window(), &event);
 }
 
@@ -181,8 +187,7 @@ private Q_SLOTS:
         search(scene, term);
         QCOMPARE(rootText(scene, "searchTerm"), term);
         QCOMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), shown);
-        QCOMPARE(scene.item(u"sidebarHeader"_s)->property("text").toString(),
-                 u"全部待办（%1）"_s.arg(shown.size()));
+        QCOMPARE(scene.item(u"sidebarHeader"_s)->property("text").toString(), u"全部待办（%1）"_s.arg(shown.size()));
         QCOMPARE(rootText(scene, "selectedNoteId"), selected);
         QCOMPARE(scene.item(u"emptyLabel"_s)->isVisible(), shown.isEmpty());
     }
@@ -323,7 +328,8 @@ private Q_SLOTS:
     {
         QJsonArray notes;
         for (int i = 0; i < 20; ++i)
-            notes.append(listNote(u"n%1"_s.arg(i), u"Note %1"_s.arg(i), {}, u"2024-06-%1T08:00:00"_s.arg(i + 1, 2, 10, QChar(u'0'))));
+            notes.append(listNote(
+                u"n%1"_s.arg(i), u"Note %1"_s.arg(i), {}, u"2024-06-%1T08:00:00"_s.arg(i + 1, 2, 10, QChar(u'0'))));
         ListScene scene(notes);
         QVERIFY(scene.open());
         QQuickItem *flickable = scene.item(u"noteListFlickable"_s);
@@ -427,15 +433,25 @@ private Q_SLOTS:
             QCOMPARE(scene.window()->property("lightTheme").toBool(), theme == u"light"_s);
     }
 
+    // Closing only hides the window; asking for it again builds a fresh scene.
     void closingHidesTheWindow()
     {
         ListScene scene(threeNotes());
         QVERIFY(scene.open());
+        search(scene, u"holi"_s);
+        QCOMPARE(rootText(scene, "selectedNoteId"), u"n1"_s);
         QPointer<QQuickWindow> window = scene.window();
         window->close();
         QTRY_VERIFY(!window->isVisible());
         QVERIFY(window);
         QCOMPARE(scene.window(), window.data());
+
+        scene.app->showListWindow();
+        QTRY_VERIFY(!window);
+        QVERIFY(scene.window());
+        QVERIFY(QTest::qWaitForWindowExposed(scene.window()));
+        QCOMPARE(rootText(scene, "searchTerm"), QString());
+        QCOMPARE(rootText(scene, "selectedNoteId"), u"n3"_s);
     }
 };
 
