@@ -7,17 +7,26 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Toast.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/WallpaperBackdrop.qml
-    ${CMAKE_CURRENT_LIST_DIR}/ListWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/ActionButton.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/AddTodoBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DeleteDialog.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/DetailDragHandle.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/DetailHeader.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailPane.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/DetailRowActions.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/DetailRowSurface.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoList.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/FeedbackDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/FeedbackFieldBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/HighlightText.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteListView.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteRow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/ProgressRow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/RowSync.js
     ${CMAKE_CURRENT_LIST_DIR}/list/ScrollIndicatorTrack.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/SearchText.js
     ${CMAKE_CURRENT_LIST_DIR}/list/SearchBox.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/SearchText.js
     ${CMAKE_CURRENT_LIST_DIR}/list/Sidebar.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SidebarContextMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SidebarContextMenuItem.qml
@@ -26,7 +35,9 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/SummaryMenuItem.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ThemeMenuItem.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/TitleBarMenu.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/TitleContextMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/TrashGlyph.qml
+    ${CMAKE_CURRENT_LIST_DIR}/ListWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/DragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml
@@ -37,6 +48,9 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/assets/app-icons/quillet-todo.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/default-main-wallpaper.jpg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-accent.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-active-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-active-light.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-dark.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-light.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-close-dark.svg
@@ -50,6 +64,17 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-plus-dark.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-plus-light.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/search-muted.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-calendar-accent.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-calendar-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-calendar-light.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-desktop-accent.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-desktop-active-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-desktop-active-light.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-desktop-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-desktop-light.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-trash-danger.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-trash-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-trash-light.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/trash-hover.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/trash-muted.svg
 )

@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+
+// The selected note's todos. The list reaches 7 px further left than the pane's content: the
+// rows' drag handles sit in that gutter, left of the rows.
+Item {
+    id: holder
+
+    required property Item pane
+    readonly property alias view: list
+
+    ListView {
+        id: list
+
+        objectName: "detailTodoList"
+        x: -7
+        width: parent.width + 7
+        height: parent.height
+        spacing: holder.pane.rowSpacing
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: holder.pane.draggingTodoId === ""
+        keyNavigationEnabled: false
+        highlightFollowsCurrentItem: false
+        currentIndex: -1
+        model: holder.pane.detailTodosModel
+
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onTapped: eventPoint => holder.pane.scene.clearInputFocusAt(list.mapToItem(null, eventPoint.position))
+        }
+
+        HoverHandler {
+            id: listHover
+        }
+
+        ScrollBar.vertical: ScrollBar {
+            id: scrollBar
+            objectName: "detailScrollBar"
+            width: 4
+            padding: 0
+            policy: ScrollBar.AsNeeded
+            Accessible.name: "滚动条"
+            contentItem: Rectangle {
+                implicitWidth: 4
+                radius: 2
+                color: holder.pane.scene.weakColor
+                opacity: list.contentHeight > list.height && (scrollBar.active || list.moving || listHover.hovered) ? 1 : 0
+
+                Behavior on opacity {
+                    NumberAnimation { duration: 200 }
+                }
+            }
+        }
+
+        add: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 140 }
+            NumberAnimation { property: "scale"; from: 0.98; to: 1; duration: 140 }
+        }
+
+        remove: Transition {
+            NumberAnimation { property: "opacity"; to: 0; duration: 110; easing.type: Easing.InCubic }
+            NumberAnimation { property: "scale"; to: 0.98; duration: 110; easing.type: Easing.InCubic }
+        }
+
+        displaced: Transition {
+            enabled: !holder.pane.committingTodoMove
+            NumberAnimation { properties: "y"; duration: 180; easing.type: Easing.OutCubic }
+            // A row displaced while it was still fading in must end fully shown.
+            NumberAnimation { property: "opacity"; to: 1; duration: 0 }
+            NumberAnimation { property: "scale"; to: 1; duration: 0 }
+        }
+
+        delegate: DetailTodoRow {
+            pane: holder.pane
+        }
+    }
+}

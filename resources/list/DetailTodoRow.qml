@@ -1,0 +1,233 @@
+import QtQuick
+
+// One todo of the selected note: drag handle, checkbox, editor, priority dot and delete button.
+// The first 7 px of the item are the gutter of the list where the drag handle sits.
+Item {
+    id: row
+
+    required property int index
+    required property var model
+    required property Item pane
+
+    readonly property var scene: pane.scene
+    readonly property string todoId: model.id
+    readonly property string todoText: model.text
+    readonly property bool completed: model.completed
+    readonly property string priority: model.priority
+    // The note the row was made for: its edits go there even when the selection has moved on.
+    property string noteId: ""
+
+    readonly property bool dragged: pane.draggingTodoId !== "" && pane.draggingTodoId === todoId
+    readonly property bool active: rowHover.hovered || actions.menuShown || actions.confirmingDelete || dragged
+    readonly property bool stripe: pane.hasPriorityStripe(priority)
+    readonly property color dotColor: pane.priorityColor(priority)
+    readonly property alias editor: editor
+
+    // Where the row is drawn relative to its laid-out place while a drag runs.
+    readonly property real dragOffset: {
+        if (pane.draggingTodoId === "")
+            return 0
+        if (dragged)
+            return pane.draggingRowOffset
+        const start = pane.dragStartIndex
+        const target = pane.dragTargetIndex
+        if (completed || target < 0)
+            return 0
+        if (start < index && index <= target)
+            return -pane.dragStep
+        if (target <= index && index < start)
+            return pane.dragStep
+        return 0
+    }
+    property real shownOffset: dragOffset
+
+    function editorFocusChanged() {
+        if (editor.activeFocus) {
+            scene.activeTodoEdit = editor
+            return
+        }
+        if (scene.activeTodoEdit === editor)
+            scene.activeTodoEdit = null
+        app.commitNoteTodoText(noteId, todoId, editor.text)
+    }
+
+    function handleKey(event: KeyEvent) {
+        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !pane.wrapping) {
+            // Leaving the editor commits its text.
+            event.accepted = true
+            pane.focusAddField()
+        } else if (event.key === Qt.Key_Escape) {
+            event.accepted = true
+            pane.clearInputFocus()
+        }
+    }
+
+    objectName: "detailTodoRow_" + todoId
+    width: ListView.view ? ListView.view.width : 0
+    height: pane.wrapping ? Math.max(pane.rowHeight, editor.contentHeight + 8) : pane.rowHeight
+    z: dragged ? 60 : (actions.menuShown ? 20 : 1)
+    transform: Translate { y: row.shownOffset }
+
+    Component.onCompleted: noteId = pane.noteId
+
+    Behavior on shownOffset {
+        enabled: !row.pane.committingTodoMove && (!row.dragged || row.pane.dragSettling)
+        NumberAnimation { duration: 110; easing.type: Easing.OutCubic }
+    }
+
+    HoverHandler {
+        id: rowHover
+    }
+
+    DetailDragHandle {
+        height: parent.height
+        scene: row.scene
+        track: row.ListView.view ? row.ListView.view.contentItem : null
+        enabled: !row.completed
+        opacity: !row.completed && (row.active || hovered) ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: 90 }
+        }
+
+        onDragStarted: pointerY => row.pane.beginTodoDrag(row, pointerY)
+        onDragMoved: pointerY => row.pane.moveTodoDrag(row, pointerY)
+        onDragEnded: row.pane.endTodoDrag(row)
+        onDragCanceled: row.pane.cancelTodoDrag(row)
+    }
+
+    DetailRowSurface {
+        id: surface
+        x: 14
+        width: parent.width - x
+        height: parent.height
+        fillColor: row.active && !row.dragged ? row.scene.cardHoverColor : row.pane.priorityBg(row.priority)
+        lineColor: row.scene.lineColor
+        stripeColor: row.dotColor
+        stripe: row.stripe
+
+        Rectangle {
+            id: checkBox
+            objectName: "checkBox"
+            x: 11
+            y: row.pane.wrapping ? 10 : (parent.height - height) / 2
+            width: 16
+            height: 16
+            radius: 4
+            border.width: 1.2
+            color: row.completed ? Qt.rgba(1, 1, 1, 0.30) : "transparent"
+            border.color: row.completed
+                          ? (row.scene.lightTheme ? Qt.rgba(0, 0, 0, 0.42) : Qt.rgba(1, 1, 1, 0.60))
+                          : (row.pane.priorityStyle === "simple" || row.priority !== "gray" ? row.dotColor : row.scene.mutedColor)
+            Accessible.role: Accessible.CheckBox
+            Accessible.name: row.todoText !== "" ? row.todoText : "新待办"
+            Accessible.checkable: true
+            Accessible.checked: row.completed
+            Accessible.onToggleAction: app.toggleNoteTodo(row.noteId, row.todoId)
+            Accessible.onPressAction: app.toggleNoteTodo(row.noteId, row.todoId)
+
+            Text {
+                anchors.centerIn: parent
+                visible: row.completed
+                text: "✓"
+                color: row.scene.lightTheme ? "#333333" : "white"
+                font.pixelSize: 11
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: app.toggleNoteTodo(row.noteId, row.todoId)
+            }
+        }
+
+        Item {
+            id: editorBox
+            anchors.left: checkBox.right
+            anchors.leftMargin: 5
+            anchors.right: actions.left
+            anchors.rightMargin: 5
+            y: (parent.height - height) / 2
+            height: editor.height
+            clip: true
+
+            TextEdit {
+                id: editor
+                objectName: "todoEditor_" + row.todoId
+                // Without wrapping the line slides left so the cursor stays in view.
+                x: row.pane.wrapping || !activeFocus
+                   ? 0 : Math.min(0, editorBox.width - cursorRectangle.x - cursorRectangle.width - 2)
+                width: row.pane.wrapping ? editorBox.width : Math.max(editorBox.width, contentWidth + leftPadding + 2)
+                height: row.pane.wrapping ? Math.max(24, contentHeight + 2) : 24
+                leftPadding: 6
+                bottomPadding: 1
+                text: row.todoText
+                textFormat: TextEdit.PlainText
+                wrapMode: row.pane.wrapping ? TextEdit.Wrap : TextEdit.NoWrap
+                verticalAlignment: TextEdit.AlignVCenter
+                color: searchLabel.visible ? "transparent" : (row.completed ? row.scene.mutedColor : row.scene.textColor)
+                selectionColor: row.scene.selectedColor
+                selectedTextColor: row.scene.textColor
+                font.pixelSize: 13
+                font.strikeout: row.completed
+                selectByMouse: true
+                Accessible.name: row.todoText !== "" ? row.todoText : "新待办"
+
+                Keys.onPressed: event => row.handleKey(event)
+                onActiveFocusChanged: row.editorFocusChanged()
+            }
+
+            Text {
+                objectName: "todoPlaceholder"
+                x: editor.leftPadding
+                height: 24
+                verticalAlignment: Text.AlignVCenter
+                visible: editor.text === "" && editor.preeditText === ""
+                text: "新待办"
+                color: row.scene.mutedColor
+                font.pixelSize: 13
+            }
+
+            TextMetrics {
+                id: textMetrics
+                font: editor.font
+                text: row.pane.wrapping ? "" : row.todoText
+                elide: Text.ElideRight
+                elideWidth: Math.max(0, editorBox.width - editor.leftPadding)
+            }
+
+            // The text with the search term marked, over the editor while it is not being edited.
+            Text {
+                id: searchLabel
+                objectName: "todoHighlight"
+                x: editor.leftPadding
+                width: editorBox.width - x
+                height: editor.height
+                visible: !editor.activeFocus && row.scene.containsSearchTerm(row.todoText)
+                clip: true
+                textFormat: Text.RichText
+                text: visible ? row.scene.highlightSearchText(row.pane.wrapping ? row.todoText : textMetrics.elidedText) : ""
+                wrapMode: row.pane.wrapping ? Text.Wrap : Text.NoWrap
+                verticalAlignment: row.pane.wrapping ? Text.AlignTop : Text.AlignVCenter
+                topPadding: row.pane.wrapping ? editor.topPadding : 0
+                color: row.completed ? row.scene.mutedColor : row.scene.textColor
+                font: editor.font
+            }
+        }
+
+        DetailRowActions {
+            id: actions
+            objectName: "rowActions"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            height: parent.height
+            scene: row.scene
+            rowActive: row.active
+            priority: row.priority
+            dotColor: row.dotColor
+            onPriorityPicked: value => app.setNoteTodoPriority(row.noteId, row.todoId, value)
+            onDeleteRequested: app.deleteNoteTodo(row.noteId, row.todoId)
+        }
+    }
+}

@@ -1,0 +1,514 @@
+// The main window's detail pane driven with real mouse and key events: rows kept by id while
+// the note changes, dragging open rows with the slot rule, deleting, adding, editing and the
+// progress figures, checked against the items and notes.json.
+
+#include "DetailSceneFixture.h"
+
+#include <QQuickStyle>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace DetailSceneFixture;
+using NoteSceneFixture::centreOf;
+using NoteSceneFixture::note;
+using NoteSceneFixture::todo;
+
+namespace {
+
+QJsonObject fourOpenAndOneDone()
+{
+    return note(u"n1"_s,
+                u"Today"_s,
+                {todo(u"a"_s, u"Alpha"_s),
+                 todo(u"b"_s, u"Beta"_s),
+                 todo(u"c"_s, u"Gamma"_s),
+                 todo(u"d"_s, u"Delta"_s),
+                 todo(u"e"_s, u"Done"_s, true)});
+}
+
+// Hovers the row `todoId`, presses its drag handle and returns the pressed point (null when
+// the handle does not show).
+QPoint pressHandle(const DetailScene &scene, const QString &todoId)
+{
+    QQuickItem *row = scene.row(todoId);
+    QTest::mouseMove(scene.window.get(), centreOf(row));
+    QQuickItem *handle = findItem(row, u"dragHandle"_s);
+    if (!QTest::qWaitFor([handle] { return handle->isVisible() && handle->opacity() == 1.0; }))
+        return {};
+    const QPoint point = centreOf(handle);
+    QTest::mouseMove(scene.window.get(), point);
+    QTest::mousePress(scene.window.get(), Qt::LeftButton, {}, point);
+    return point;
+}
+
+// Moves the pressed pointer from `from` by `dy` in steps of at most 6 px, as a hand would.
+QPoint moveBy(const DetailScene &scene, QPoint from, int dy)
+{
+    const int steps = (qAbs(dy) + 5) / 6;
+    const QPoint start = from;
+    for (int step = 1; step <= steps; ++step) {
+        from = start + QPoint(0, dy * step / steps);
+        QTest::mouseMove(scene.window.get(), from);
+    }
+    return from;
+}
+
+// Types ASCII text key by key into the focused item.
+void typeText(const DetailScene &scene, const char *text)
+{
+    for (const char *character = text; *character; ++character)
+        QTest::keyClick(scene.window.get(), *character);
+}
+
+void clickItem(const DetailScene &scene, QQuickItem *item)
+{
+    QTest::mouseMove(scene.window.get(), centreOf(item));
+    QTest::mouseClick(scene.window.get(), Qt::LeftButton, {}, centreOf(item));
+}
+
+} // namespace
+
+class DetailPaneTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(u"Basic"_s); }
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
+
+    // The dragged row takes the slot its centre lies in: a move either way needs about half a
+    // step of 39.6, the target never passes the open rows, and the completed row stays put.
+    void dragTarget_data()
+    {
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QStringList>("order");
+
+        const QStringList unchanged {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s};
+        QTest::newRow("80 below") << 80 << 2 << QStringList {u"b"_s, u"c"_s, u"a"_s, u"d"_s, u"e"_s};
+        QTest::newRow("2 below") << 2 << 0 << unchanged;
+        QTest::newRow("3 below") << 3 << 0 << unchanged;
+        QTest::newRow("21 below") << 21 << 0 << unchanged;
+        QTest::newRow("22 below") << 22 << 1 << QStringList {u"b"_s, u"a"_s, u"c"_s, u"d"_s, u"e"_s};
+        QTest::newRow("past the end clamps to the last open row")
+            << 260 << 3 << QStringList {u"b"_s, u"c"_s, u"d"_s, u"a"_s, u"e"_s};
+    }
+
+    void dragTarget()
+    {
+        QFETCH(int, dy);
+        QFETCH(int, target);
+        QFETCH(QStringList, order);
+
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *pane = scene.pane();
+        const QPoint pressed = pressHandle(scene, u"a"_s);
+        QVERIFY(!pressed.isNull());
+        QCOMPARE(pane->property("draggingTodoId").toString(), u"a"_s);
+        const QPoint released = moveBy(scene, pressed, dy);
+        QCOMPARE(pane->property("dragTargetIndex").toInt(), target);
+        // Open rows up to the target make room by one step; the completed row never moves.
+        const QStringList open {u"b"_s, u"c"_s, u"d"_s};
+        for (int index = 1; index <= open.size(); ++index) {
+            const qreal wanted = index <= target ? -39.6 : 0.0;
+            QTRY_COMPARE(scene.row(open.at(index - 1))->property("shownOffset").toReal(), wanted);
+        }
+        QCOMPARE(scene.row(u"e"_s)->property("shownOffset").toReal(), 0.0);
+
+        QSignalSpy changes(scene.app.get(), &TodoApp::notesChanged);
+        QTest::mouseRelease(scene.window.get(), Qt::LeftButton, {}, released);
+        QTRY_VERIFY(pane->property("draggingTodoId").toString().isEmpty()
+                    && !pane->property("committingTodoMove").toBool());
+        QCOMPARE(scene.storedIds(u"n1"_s), order);
+        if (target == 0)
+            QCOMPARE(changes.count(), 0);
+        QVERIFY(findItem(pane, u"detailTodoList"_s)->property("interactive").toBool());
+        QTRY_COMPARE(scene.row(u"a"_s)->y(), target * 39.6);
+        QCOMPARE(scene.row(u"e"_s)->y(), 4 * 39.6);
+    }
+
+    // A completed row has no handle: a press where it would be starts nothing.
+    void completedRowHandleDoesNothing()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *row = scene.row(u"e"_s);
+        QTest::mouseMove(scene.window.get(), centreOf(row));
+        QTRY_VERIFY(row->property("active").toBool());
+        QQuickItem *handle = findItem(row, u"dragHandle"_s);
+        QVERIFY(!handle->isVisible());
+        const QPoint point = centreOf(handle);
+        QTest::mousePress(scene.window.get(), Qt::LeftButton, {}, point);
+        QTest::mouseMove(scene.window.get(), point - QPoint(0, 80));
+        QCOMPARE(scene.pane()->property("draggingTodoId").toString(), QString());
+        QTest::mouseRelease(scene.window.get(), Qt::LeftButton, {}, point - QPoint(0, 80));
+        QCOMPARE(scene.storedIds(u"n1"_s), (QStringList {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
+    }
+
+    // Another window changing the same note leaves the row being typed in, its focus and its
+    // caret alone, whether the change updates rows in place or moves one.
+    void changeElsewhereKeepsTheEditor_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("priority of another row") << u"priority"_s;
+        QTest::newRow("another row ticked") << u"toggle"_s;
+        QTest::newRow("a row added") << u"add"_s;
+    }
+
+    void changeElsewhereKeepsTheEditor()
+    {
+        QFETCH(QString, change);
+
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *editor = scene.editor(u"c"_s);
+        clickItem(scene, editor);
+        QTRY_VERIFY(editor->hasActiveFocus());
+        QTest::keyClick(scene.window.get(), Qt::Key_End);
+        typeText(scene, "xy");
+        QTest::keyClick(scene.window.get(), Qt::Key_Left);
+        const int caret = editor->property("cursorPosition").toInt();
+        QCOMPARE(caret, 6);
+
+        if (change == u"priority")
+            scene.app->setNoteTodoPriority(u"n1"_s, u"a"_s, u"red"_s);
+        else if (change == u"toggle")
+            scene.app->toggleNoteTodo(u"n1"_s, u"a"_s);
+        else
+            QVERIFY(!scene.app->addTodoToNote(u"n1"_s, u"Epsilon"_s).isEmpty());
+
+        QCOMPARE(scene.editor(u"c"_s), editor);
+        QVERIFY(editor->hasActiveFocus());
+        QCOMPARE(editor->property("text").toString(), u"Gammaxy"_s);
+        QCOMPARE(editor->property("cursorPosition").toInt(), caret);
+        QCOMPARE(scene.root()->property("activeTodoEdit").value<QQuickItem *>(), editor);
+    }
+
+    // Another note is shown with rows of its own, even where the todo ids are the same; what
+    // was being typed is committed to the note it was typed in.
+    void selectingAnotherNoteRebuildsRows()
+    {
+        DetailScene scene({note(u"n1"_s, u"First"_s, {todo(u"a"_s, u"One"_s), todo(u"b"_s, u"Two"_s)}),
+                           note(u"n2"_s, u"Second"_s, {todo(u"a"_s, u"Uno"_s), todo(u"b"_s, u"Dos"_s)})});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        const QString first = scene.root()->property("selectedNoteId").toString();
+        const QString second = first == u"n1"_s ? u"n2"_s : u"n1"_s;
+        QPointer<QQuickItem> oldRow = scene.row(u"a"_s);
+        QQuickItem *editor = scene.editor(u"a"_s);
+        clickItem(scene, editor);
+        QTRY_VERIFY(editor->hasActiveFocus());
+        QTest::keyClick(scene.window.get(), Qt::Key_End);
+        typeText(scene, "!");
+
+        scene.root()->setProperty("selectedNoteId", second);
+        const QString firstText = scene.storedNote(first).value(u"todos"_s).toArray().at(0).toObject().value(u"text"_s).toString();
+        QVERIFY(firstText.endsWith(u"!"_s));
+        QVERIFY(!scene.storedNote(second).value(u"todos"_s).toArray().at(0).toObject().value(u"text"_s).toString().endsWith(u"!"_s));
+        QTRY_VERIFY(oldRow.isNull() || scene.row(u"a"_s) != oldRow);
+        QTRY_COMPARE(scene.editor(u"a"_s)->property("text").toString(), second == u"n2"_s ? u"Uno"_s : u"One"_s);
+        QCOMPARE(scene.item(u"detailTitleEditor"_s)->property("text").toString(), second == u"n2"_s ? u"Second"_s : u"First"_s);
+    }
+
+    // The delete button deletes on a second click within 1000 ms; later it only confirms again.
+    void twoClickDelete_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("second click at once") << 100 << true;
+        QTest::newRow("second click after the confirmation ended") << 1300 << false;
+    }
+
+    void twoClickDelete()
+    {
+        QFETCH(int, pauseMs);
+        QFETCH(bool, deleted);
+
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *row = scene.row(u"b"_s);
+        QTest::mouseMove(scene.window.get(), centreOf(row));
+        QQuickItem *button = findItem(row, u"deleteButton"_s);
+        QTRY_VERIFY(button->isVisible() && button->opacity() == 1.0);
+        QQuickItem *actions = findItem(row, u"rowActions"_s);
+        clickItem(scene, button);
+        QVERIFY(actions->property("confirmingDelete").toBool());
+        QTRY_COMPARE(button->width(), 50.0);
+        QTest::qWait(pauseMs);
+        // Past 1000 ms the button is back to its icon.
+        QCOMPARE(actions->property("confirmingDelete").toBool(), pauseMs < 1000);
+        clickItem(scene, button);
+        QCOMPARE(scene.storedIds(u"n1"_s).contains(u"b"_s), !deleted);
+        if (deleted)
+            QTRY_VERIFY(!scene.row(u"b"_s));
+        else
+            QVERIFY(actions->property("confirmingDelete").toBool());
+    }
+
+    // Enter in the add field appends the trimmed text and empties the field; blank text does nothing.
+    void addField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("spaces only") << u"   "_s << QString();
+        QTest::newRow("word with spaces") << u"  milk "_s << u"milk"_s;
+    }
+
+    void addField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *field = scene.item(u"addTodoField"_s);
+        clickItem(scene, scene.item(u"addTodoBox"_s));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QSignalSpy changes(scene.app.get(), &TodoApp::notesChanged);
+        typeText(scene, typed.toLatin1().constData());
+        QTest::keyClick(scene.window.get(), Qt::Key_Return);
+        const QJsonArray todos = scene.storedNote(u"n1"_s).value(u"todos"_s).toArray();
+        if (stored.isEmpty()) {
+            QCOMPARE(changes.count(), 0);
+            QCOMPARE(todos.size(), 5);
+            QCOMPARE(field->property("text").toString(), typed);
+        } else {
+            QCOMPARE(todos.size(), 6);
+            QCOMPARE(todos.at(5).toObject().value(u"text"_s).toString(), stored);
+            QCOMPARE(field->property("text").toString(), QString());
+            QTRY_COMPARE(findItem(scene.pane(), u"progressText"_s)->property("text").toString(), u"已完成 1 / 6"_s);
+        }
+        QVERIFY(field->hasActiveFocus());
+    }
+
+    // Enter on one line commits and moves to the add field; with wrapping it breaks the line and
+    // the text is committed only when the editor loses the focus.
+    void enterInTodoEditor_data()
+    {
+        QTest::addColumn<bool>("wrapping");
+        QTest::newRow("one line") << false;
+        QTest::newRow("wrapping") << true;
+    }
+
+    void enterInTodoEditor()
+    {
+        QFETCH(bool, wrapping);
+
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, wrapping}}));
+        QQuickItem *editor = scene.editor(u"b"_s);
+        clickItem(scene, editor);
+        QTRY_VERIFY(editor->hasActiveFocus());
+        QTest::keyClick(scene.window.get(), Qt::Key_End);
+        typeText(scene, "1");
+        QTest::keyClick(scene.window.get(), Qt::Key_Return);
+        typeText(scene, "2");
+        const auto storedText = [&scene] {
+            return scene.storedNote(u"n1"_s).value(u"todos"_s).toArray().at(1).toObject().value(u"text"_s).toString();
+        };
+        if (!wrapping) {
+            QCOMPARE(storedText(), u"Beta1"_s);
+            QVERIFY(scene.item(u"addTodoField"_s)->hasActiveFocus());
+            QCOMPARE(scene.item(u"addTodoField"_s)->property("text").toString(), u"2"_s);
+            return;
+        }
+        QVERIFY(editor->hasActiveFocus());
+        QCOMPARE(storedText(), u"Beta"_s);
+        QTest::keyClick(scene.window.get(), Qt::Key_Escape);
+        QVERIFY(!editor->hasActiveFocus());
+        QCOMPARE(storedText(), u"Beta1\n2"_s);
+        QVERIFY(scene.root()->property("activeTodoEdit").value<QQuickItem *>() == nullptr);
+    }
+
+    // The progress text, bar and priority count of the selected note.
+    void progress_data()
+    {
+        QTest::addColumn<QJsonArray>("todos");
+        QTest::addColumn<QString>("progress");
+        QTest::addColumn<qreal>("share");
+        QTest::addColumn<QString>("priorities");
+
+        QTest::newRow("no todos") << QJsonArray() << u"已完成 0 / 0"_s << 0.0 << u"优先 0 项"_s;
+        QTest::newRow("only open colour priorities count")
+            << QJsonArray {todo(u"a"_s, u"A"_s, false, u"red"_s),
+                           todo(u"b"_s, u"B"_s, true, u"red"_s),
+                           todo(u"c"_s, u"C"_s, false, u"gray"_s),
+                           todo(u"d"_s, u"D"_s, false, u"none"_s),
+                           todo(u"e"_s, u"E"_s, false),
+                           todo(u"f"_s, u"F"_s, false, u"green"_s)}
+            << u"已完成 1 / 6"_s << 1.0 / 6 << u"优先 2 项"_s;
+    }
+
+    void progress()
+    {
+        QFETCH(QJsonArray, todos);
+        QFETCH(QString, progress);
+        QFETCH(qreal, share);
+        QFETCH(QString, priorities);
+
+        DetailScene scene({note(u"n1"_s, u"Figures"_s, todos)});
+        QVERIFY(scene.open());
+        QCOMPARE(scene.item(u"progressText"_s)->property("text").toString(), progress);
+        QCOMPARE(scene.item(u"priorityCountText"_s)->property("text").toString(), priorities);
+        QQuickItem *track = scene.item(u"progressTrack"_s);
+        QVERIFY(track->width() > 0);
+        QCOMPARE(scene.item(u"progressFill"_s)->width(), track->width() * share);
+    }
+
+    // A title or todo that looks like markup shows literally, also with the search term marked.
+    void markupShowsLiterally()
+    {
+        const QString markup = u"<img src=\"file:///etc/hostname\">"_s;
+        DetailScene scene({note(u"n1"_s, markup, {todo(u"a"_s, markup)})});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QCOMPARE(scene.item(u"detailTitleEditor"_s)->property("text").toString(), markup);
+        scene.root()->setProperty("searchTerm", u"img"_s);
+        QQuickItem *title = scene.item(u"detailTitleHighlight"_s);
+        QQuickItem *label = findItem(scene.row(u"a"_s), u"todoHighlight"_s);
+        QTRY_VERIFY(title->isVisible() && label->isVisible());
+        for (QQuickItem *item : {title, label}) {
+            const QString shown = item->property("text").toString();
+            QVERIFY2(shown.startsWith(u"&lt;"_s) && !shown.contains(u"<img"_s), qPrintable(shown));
+        }
+    }
+
+    // Enter in the title stores it trimmed; the stored title comes back once editing ends.
+    void titleEditing()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open());
+        QQuickItem *title = scene.item(u"detailTitleEditor"_s);
+        clickItem(scene, title);
+        QTRY_VERIFY(title->hasActiveFocus());
+        QTest::keyClick(scene.window.get(), Qt::Key_A, Qt::ControlModifier);
+        typeText(scene, "  Plans  ");
+        QTest::keyClick(scene.window.get(), Qt::Key_Return);
+        QCOMPARE(scene.storedNote(u"n1"_s).value(u"title"_s).toString(), u"Plans"_s);
+        QCOMPARE(title->property("text").toString(), u"  Plans  "_s);
+        clickItem(scene, scene.item(u"progressText"_s));
+        QTRY_VERIFY(!title->hasActiveFocus());
+        QCOMPARE(title->property("text").toString(), u"Plans"_s);
+    }
+
+    // The priority menu opens from the dot's zone and stores the colour picked in it.
+    void priorityMenu()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *row = scene.row(u"b"_s);
+        QTest::mouseMove(scene.window.get(), centreOf(row));
+        QQuickItem *zone = findItem(row, u"priorityDotZone"_s);
+        QTRY_VERIFY(zone->isVisible());
+        QTest::mouseMove(scene.window.get(), centreOf(zone));
+        QQuickItem *menu = findItem(row, u"priorityMenu"_s);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(row->z(), 20.0);
+        QVERIFY(!findItem(row, u"priorityStripe"_s)->isVisible());
+        clickItem(scene, findItem(menu, u"priorityDot_red"_s));
+        QCOMPARE(scene.storedNote(u"n1"_s).value(u"todos"_s).toArray().at(1).toObject().value(u"priority"_s).toString(),
+                 u"red"_s);
+        QCOMPARE(menu->property("currentPriority").toString(), u"red"_s);
+        QVERIFY(findItem(row, u"priorityStripe"_s)->isVisible());
+        QCOMPARE(scene.item(u"priorityCountText"_s)->property("text").toString(), u"优先 1 项"_s);
+        QTest::mouseMove(scene.window.get(), centreOf(scene.item(u"progressText"_s)));
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+    // The note actions hand the note to the scene's calendar chooser and delete dialog.
+    void noteActions_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("value");
+
+        QTest::newRow("calendar") << u"Plans"_s << u"calendarButton"_s << u"calendarNoteId"_s << u"n1"_s;
+        QTest::newRow("delete asks about the note") << u"Plans"_s << u"deleteNoteButton"_s << u"deleteNoteId"_s << u"n1"_s;
+        QTest::newRow("delete names the title") << u"Plans"_s << u"deleteNoteButton"_s << u"deleteNoteTitle"_s << u"Plans"_s;
+        QTest::newRow("delete names an empty title") << QString() << u"deleteNoteButton"_s << u"deleteNoteTitle"_s << u"无标题"_s;
+    }
+
+    void noteActions()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, button);
+        QFETCH(QString, property);
+        QFETCH(QString, value);
+
+        DetailScene scene({note(u"n1"_s, title, {todo(u"a"_s, u"Alpha"_s)})});
+        QVERIFY(scene.open());
+        clickItem(scene, scene.item(button));
+        QCOMPARE(scene.root()->property(property.toUtf8().constData()).toString(), value);
+    }
+
+    // Without a selected note only the empty state shows.
+    void emptyState()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open());
+        QVERIFY(scene.item(u"detailContent"_s)->isVisible());
+        QVERIFY(!scene.item(u"detailEmptyState"_s)->isVisible());
+        scene.root()->setProperty("selectedNoteId", QString());
+        QVERIFY(!scene.item(u"detailContent"_s)->isVisible());
+        QVERIFY(scene.item(u"detailEmptyState"_s)->isVisible());
+        QCOMPARE(scene.pane()->property("detailTodosModel").value<QObject *>()->property("count").toInt(), 0);
+    }
+
+    // The readability glass shows only with a visible right panel.
+    void readabilityGlass_data()
+    {
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("none") << 0.0 << false;
+        QTest::newRow("some") << 0.3 << true;
+    }
+
+    void readabilityGlass()
+    {
+        QFETCH(double, opacity);
+        QFETCH(bool, shown);
+
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"mainRightPanelOpacity"_s, opacity}}));
+        QCOMPARE(scene.item(u"readabilityGlass"_s)->isVisible(), shown);
+    }
+
+    // The title's menu offers what can be done now, and the title has the focus once it closes.
+    void titleMenu()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open());
+        QQuickItem *title = scene.item(u"detailTitleEditor"_s);
+        QTest::mouseMove(scene.window.get(), centreOf(title));
+        QTest::mouseClick(scene.window.get(), Qt::RightButton, {}, centreOf(title));
+        QObject *menu = scene.window->findChild<QObject *>(u"titleContextMenu"_s);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        const auto enabled = [&scene](const QString &name) {
+            QQuickItem *item = findItem(scene.window->contentItem(), name);
+            if (!item)
+                item = scene.window->findChild<QQuickItem *>(name);
+            return item && item->isEnabled();
+        };
+        QVERIFY(!enabled(u"titleMenuCopy"_s));
+        QVERIFY(!enabled(u"titleMenuCut"_s));
+        QVERIFY(enabled(u"titleMenuSelectAll"_s));
+        QVERIFY(!enabled(u"titleMenuUndo"_s));
+        QQuickItem *selectAll = scene.window->findChild<QQuickItem *>(u"titleMenuSelectAll"_s);
+        clickItem(scene, selectAll);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QTRY_VERIFY(title->hasActiveFocus());
+        QCOMPARE(title->property("selectedText").toString(), u"Today"_s);
+        QTest::mouseClick(scene.window.get(), Qt::RightButton, {}, centreOf(title));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QVERIFY(enabled(u"titleMenuCopy"_s));
+        QVERIFY(enabled(u"titleMenuCut"_s));
+        QTest::keyClick(scene.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(title->hasActiveFocus());
+    }
+};
+
+QTEST_MAIN(DetailPaneTest)
+#include "tst_detailpane.moc"
