@@ -322,7 +322,7 @@ D.ApplicationWindow {
         spacing: 4
 
         SidebarIconButton {
-            objectName: "summaryButton"
+            objectName: "sidebarSummaryButton"
             scene: root
             kind: "ai"
             tip: "AI总结"

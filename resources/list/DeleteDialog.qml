@@ -63,7 +63,7 @@ Popup {
             spacing: 10
 
             D.Button {
-                objectName: "deleteCancel"
+                objectName: "deleteDialogCancel"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "取消"
@@ -71,7 +71,7 @@ Popup {
             }
 
             D.RecommandButton {
-                objectName: "deleteConfirm"
+                objectName: "deleteDialogConfirm"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "删除"

@@ -284,7 +284,7 @@ private Q_SLOTS:
             click(scene, scene.item(u"rowMenuDelete"_s));
             QTRY_VERIFY(dialog->property("opened").toBool());
             QCOMPARE(scene.item(u"deleteQuestion"_s)->property("text").toString(), u"确认删除「<b>Work</b>」？"_s);
-            click(scene, scene.item(confirm ? u"deleteConfirm"_s : u"deleteCancel"_s));
+            click(scene, scene.item(confirm ? u"deleteDialogConfirm"_s : u"deleteDialogCancel"_s));
             QTRY_VERIFY(!dialog->property("visible").toBool());
             QCOMPARE(storedIds(scene).contains(u"n2"_s), !confirm);
         }
@@ -385,7 +385,7 @@ private Q_SLOTS:
         ListScene scene(threeNotes());
         QVERIFY(scene.open());
         QQuickItem *menu = scene.item(u"summaryMenu"_s);
-        QQuickItem *button = scene.item(u"summaryButton"_s);
+        QQuickItem *button = scene.item(u"sidebarSummaryButton"_s);
         QVERIFY(!menu->isVisible());
         click(scene, button);
         QVERIFY(menu->isVisible());
