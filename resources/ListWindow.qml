@@ -365,6 +365,7 @@ D.ApplicationWindow {
 
     SyncDateDialog {
         id: syncDateDialog
+        objectName: "syncDateDialog"
         appObject: app
         lightTheme: root.lightTheme
         onSyncCompleted: message => root.notify(message)

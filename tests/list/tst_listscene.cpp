@@ -240,6 +240,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!popup(scene, u"noteRowMenu"_s)->property("visible").toBool());
     }
 
+    void rowMenuShowsOnDesktopAndPicksASyncDate()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        const auto shownOnDesktop = [&scene] {
+            const QVariantList entries = scene.app->notesList();
+            for (const QVariant &entry : entries) {
+                if (entry.toMap().value(u"id"_s) == u"n2"_s)
+                    return entry.toMap().value(u"visible"_s).toBool();
+            }
+            return false;
+        };
+        QVERIFY(!shownOnDesktop());
+        click(scene, row(scene, u"n2"_s), Qt::RightButton);
+        QTRY_VERIFY(popup(scene, u"noteRowMenu"_s)->property("opened").toBool());
+        click(scene, scene.item(u"rowMenuDesktop"_s));
+        QTRY_VERIFY(shownOnDesktop());
+        QTRY_VERIFY(!popup(scene, u"noteRowMenu"_s)->property("visible").toBool());
+
+        scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        click(scene, row(scene, u"n2"_s), Qt::RightButton);
+        QTRY_VERIFY(popup(scene, u"noteRowMenu"_s)->property("opened").toBool());
+        click(scene, scene.item(u"rowMenuCalendar"_s));
+        QObject *dateDialog = popup(scene, u"syncDateDialog"_s);
+        QTRY_VERIFY(dateDialog->property("opened").toBool());
+        QCOMPARE(dateDialog->property("pendingNoteId").toString(), u"n2"_s);
+    }
+
     void twoClicksOnDeleteRemoveTheNote()
     {
         ListScene scene(threeNotes());
