@@ -130,6 +130,30 @@ private Q_SLOTS:
         QCOMPARE(scene.row(u"e"_s)->y(), 4 * 39.6);
     }
 
+    // A drop in a list scrolled to its end leaves the list where it was.
+    void dropKeepsTheScrollPosition()
+    {
+        QJsonArray todos;
+        for (int i = 0; i < 20; ++i)
+            todos.append(todo(QString::number(i), u"Todo %1"_s.arg(i)));
+        DetailScene scene({note(u"n1"_s, u"Long"_s, todos)});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *list = scene.item(u"detailTodoList"_s);
+        const qreal end = list->property("contentHeight").toReal() - list->height();
+        QVERIFY(end > 100);
+        list->setProperty("contentY", end);
+        const QPoint pressed = pressHandle(scene, u"17"_s);
+        QVERIFY(!pressed.isNull());
+        const QPoint released = moveBy(scene, pressed, -80);
+        QCOMPARE(scene.pane()->property("dragTargetIndex").toInt(), 15);
+        QTest::mouseRelease(scene.window.get(), Qt::LeftButton, {}, released);
+        QTRY_VERIFY(scene.pane()->property("draggingTodoId").toString().isEmpty()
+                    && !scene.pane()->property("committingTodoMove").toBool());
+        QCOMPARE(scene.storedIds(u"n1"_s).indexOf(u"17"_s), 15);
+        QTRY_COMPARE(scene.row(u"17"_s)->y(), 15 * 39.6);
+        QCOMPARE(list->property("contentY").toReal(), end);
+    }
+
     // A completed row has no handle: a press where it would be starts nothing.
     void completedRowHandleDoesNothing()
     {
