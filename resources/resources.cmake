@@ -9,6 +9,7 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/components/WallpaperBackdrop.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ActionButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/AddTodoBox.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/DeleteDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailDragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailHeader.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailPane.qml
@@ -16,9 +17,27 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailRowSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoList.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoRow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/FeedbackDialog.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/FeedbackFieldBox.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/HighlightText.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/NoteListView.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/NoteRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ProgressRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/RowSync.js
+    ${CMAKE_CURRENT_LIST_DIR}/list/ScrollIndicatorTrack.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/SearchBox.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/SearchText.js
+    ${CMAKE_CURRENT_LIST_DIR}/list/Sidebar.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/SidebarContextMenu.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/SidebarContextMenuItem.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/SidebarIconButton.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/SummaryMenu.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/SummaryMenuItem.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/ThemeMenuItem.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/TitleBarMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/TitleContextMenu.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/TrashGlyph.qml
+    ${CMAKE_CURRENT_LIST_DIR}/ListWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/DragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml
@@ -44,6 +63,7 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-layer-top-light.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-plus-dark.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-plus-light.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/search-muted.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-calendar-accent.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-calendar-dark.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-calendar-light.svg

@@ -127,6 +127,7 @@ int main(int argc, char **argv)
     TodoApp todoApp(storeLock.folder());
     QObject::connect(&server, &SingleInstance::Server::launchRequested, &todoApp, &TodoApp::handleExternalLaunch);
     todoApp.start();
+    todoApp.createTrayIcon();
     todoApp.watchLauncher();
     todoApp.handleInitialLaunch(arguments, 0);
 

@@ -12,6 +12,14 @@ namespace Dtk::Gui {
 
 namespace {
 
+Display *x11Display()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
 // Qt's xcb plugin writes WM_CLASS when a window is created; this filter replaces
 // it right after, before the window is first mapped.
 class WmClassSetter final : public QObject
@@ -45,23 +53,41 @@ protected:
 private:
     void apply(QWindow *window) const
     {
-        if (m_name.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || !x11->display())
+        Display *display = x11Display();
+        if (m_name.isEmpty() || !display)
             return;
         QByteArray name = m_name;
         XClassHint hint;
         hint.res_name = name.data();
         hint.res_class = name.data();
-        XSetClassHint(x11->display(), static_cast<Window>(window->winId()), &hint);
-        XFlush(x11->display());
+        XSetClassHint(display, static_cast<Window>(window->winId()), &hint);
+        XFlush(display);
     }
 
     QByteArray m_name;
 };
 
 } // namespace
+
+DWindowManagerHelper *DWindowManagerHelper::instance()
+{
+    static DWindowManagerHelper helper;
+    return &helper;
+}
+
+bool DWindowManagerHelper::hasComposite() const
+{
+    Display *display = x11Display();
+    if (!display)
+        return false;
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, selection.constData(), False)) != None;
+}
+
+bool DWindowManagerHelper::hasBlurWindow() const
+{
+    return false;
+}
 
 void DWindowManagerHelper::setWmClassName(const QByteArray &name)
 {

@@ -5,7 +5,9 @@
 #include "launch/LaunchDispatcher.h"
 #include "platform/WindowHints.h"
 #include "records/NotesList.h"
+#include "shell/AboutDialog.h"
 #include "shell/FileChooser.h"
+#include "shell/TrayIcon.h"
 #include "store/DataTransfer.h"
 #include "store/EventsStore.h"
 #include "store/NotesStore.h"
@@ -105,7 +107,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     m_launch = new LaunchDispatcher({[this] { m_noteWindows->restoreAutostartNotes(); },
                                      [this] { m_noteWindows->openLatestNoteOrCreate(); },
                                      [this] { showListWindow(); },
-                                     notAvailable("settings window"),
+                                     [] { qInfo("Tray: the settings window is not available yet"); },
                                      notAvailable("effects test window")},
                                     this);
 
@@ -128,6 +130,7 @@ TodoApp::~TodoApp()
         m_storeNotices->rescueUnsaved();
     }
     // The scenes go while every unit they bind to still exists.
+    delete m_trayIcon;
     delete m_mainWindow;
     m_noteWindows->destroyAll();
 }
@@ -148,6 +151,23 @@ void TodoApp::start()
     startTelemetry();
     m_look->applyThemePalette();
     m_notes->addStarterNoteIfEmpty(WindowPlacement::defaultWindowPosition(20, 20));
+}
+
+void TodoApp::createTrayIcon()
+{
+    m_trayIcon = new TrayIcon({[this] { showListWindow(); },
+                               [this] { createNewNote(); },
+                               [this] { return summarizeNotesRange(QStringLiteral("week")); },
+                               [this] { return summarizeNotesRange(QStringLiteral("month")); },
+                               [this] { showFeedbackDialog(); },
+                               [] { qInfo("Tray: the settings window is not available yet"); },
+                               [this] { bringLatestNoteForward(); }},
+                              this);
+}
+
+void TodoApp::bringLatestNoteForward()
+{
+    m_noteWindows->bringLatestNoteForward();
 }
 
 void TodoApp::watchLauncher()
@@ -522,6 +542,11 @@ QString TodoApp::exportData()
 QString TodoApp::importData()
 {
     return m_dataTransfer->importData(*m_fileChooser);
+}
+
+void TodoApp::showAboutDialog()
+{
+    AboutDialog::show();
 }
 
 void TodoApp::setFileChooser(std::unique_ptr<FileChooser> chooser)

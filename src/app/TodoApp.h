@@ -31,6 +31,7 @@ class StoreNotices;
 class Summaries;
 class TelemetryService;
 class TodoOperations;
+class TrayIcon;
 
 // The one object the scenes talk to ("app"). It owns the units that do the work and forwards
 // each property and operation to them; what stays here is the start sequence and the wiring.
@@ -173,11 +174,17 @@ public:
     Q_INVOKABLE QVariantMap cursorPosition() const;
     // The main window while it exists.
     QWindow *listWindow() const;
+    // Opens a new About dialog.
+    Q_INVOKABLE void showAboutDialog();
 
     // Routes the first launch: autostart restore, the windows named by flags, or an ordinary start.
     void handleInitialLaunch(const QStringList &arguments, int attempt);
     // Routes a launch forwarded by a second instance, on the next event-loop turn.
     void handleExternalLaunch(const QStringList &arguments);
+    // Puts the app's icon into the desktop's tray; called once, after the starter note.
+    void createTrayIcon();
+    // The tray click: raises the newest shown note window on the normal layer, or creates a note.
+    void bringLatestNoteForward();
     // Follows the desktop launcher's visibility, so that "top" notes never cover it.
     void watchLauncher();
 
@@ -253,4 +260,5 @@ private:
     std::unique_ptr<DataTransfer> m_dataTransfer;
     std::unique_ptr<FileChooser> m_fileChooser;
     TelemetryService *m_telemetry = nullptr;
+    TrayIcon *m_trayIcon = nullptr;
 };

@@ -69,4 +69,22 @@ QString latestNoteId(const QJsonArray &notes)
     return latestId;
 }
 
+QString latestShownNoteId(const QJsonArray &notes, const std::function<bool(const QString &)> &isShown)
+{
+    QString latestId;
+    QString latestKey;
+    for (const QJsonValue &value : notes) {
+        const QJsonObject note = value.toObject();
+        const QString id = NoteRecords::fieldText(note.value(QLatin1String("id")));
+        if (id.isEmpty() || !isShown(id))
+            continue;
+        const QString key = NoteRecords::fieldText(note.value(QLatin1String("createdDate")));
+        if (latestId.isEmpty() || key > latestKey) {
+            latestId = id;
+            latestKey = key;
+        }
+    }
+    return latestId;
+}
+
 } // namespace NewNotes

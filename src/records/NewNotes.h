@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QPoint>
 
+#include <functional>
+
 // Rules for notes made through the app: their record, default title and which note is newest.
 namespace NewNotes {
 
@@ -21,5 +23,9 @@ QJsonObject noteRecord(const QString &id, const QString &title, const QPoint &po
 // The id of the most recently created note (by "createdDate", else "updatedDate"); empty when
 // there is none. On equal dates the earlier note in the array wins.
 QString latestNoteId(const QJsonArray &notes);
+
+// The id of the most recently created note (by "createdDate" alone) among those for which
+// `isShown` holds; empty when there is none. On equal dates the earlier note wins.
+QString latestShownNoteId(const QJsonArray &notes, const std::function<bool(const QString &)> &isShown);
 
 } // namespace NewNotes

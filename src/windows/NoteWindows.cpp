@@ -130,6 +130,22 @@ void NoteWindows::openNotesInTurn(QStringList noteIds)
         QTimer::singleShot(0, this, [this, noteIds] { openNotesInTurn(noteIds); });
 }
 
+void NoteWindows::bringLatestNoteForward()
+{
+    const QString id = NewNotes::latestShownNoteId(
+        m_notes.notes(), [this](const QString &noteId) { return isNoteWindowVisible(noteId); });
+    if (id.isEmpty()) {
+        createNote(true);
+        return;
+    }
+    if (m_notes.noteById(id).value(QLatin1String("windowLayer")) != QJsonValue(NoteRecords::NormalLayer)) {
+        // A layer is how the note sits on the desktop, not an edit: "updatedDate" stays.
+        m_notes.patch(id, {{QStringLiteral("windowLayer"), NoteRecords::NormalLayer}}, NotesStore::Stamp::Keep);
+        refreshNoteControllers(id);
+    }
+    applyNoteWindowLayer(id, true);
+}
+
 QQuickView *NoteWindows::noteWindow(const QString &noteId) const
 {
     return m_windows.value(noteId);

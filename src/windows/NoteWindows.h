@@ -47,6 +47,9 @@ public:
     void openLatestNoteOrCreate();
     // Opens the notes that were on the desktop, or the newest note when there were none.
     void restoreAutostartNotes();
+    // Raises and activates the newest shown note window on the normal layer, or creates a note
+    // when none shows.
+    void bringLatestNoteForward();
     void hideNote(const QString &noteId) override;
     // Removes the note (every record with its id) and closes its window.
     void deleteNote(const QString &noteId);

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls.Basic as B
+
+// A push button with a settable text colour.
+B.Button {
+    id: control
+
+    property color textColor: highlighted ? palette.highlightedText : palette.buttonText
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: control.textColor
+        opacity: control.enabled ? 1 : 0.4
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        implicitWidth: 80
+        implicitHeight: 36
+        radius: 8
+        opacity: control.enabled ? 1 : 0.4
+        color: {
+            const base = control.highlighted ? control.palette.highlight : control.palette.button
+            return control.down ? Qt.darker(base, 1.15) : (control.hovered ? Qt.lighter(base, 1.06) : base)
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls.Basic as B
+
+// An on/off switch; the track takes backgroundColor while off and the highlight while on.
+B.Switch {
+    id: control
+
+    property color backgroundColor: palette.window
+    property color handleColor: "#ffffff"
+
+    indicator: Rectangle {
+        implicitWidth: 48
+        implicitHeight: 26
+        x: control.leftPadding
+        y: control.topPadding + (control.availableHeight - height) / 2
+        radius: height / 2
+        color: control.checked ? control.palette.highlight : control.backgroundColor
+        border.color: Qt.rgba(0, 0, 0, 0.08)
+        opacity: control.enabled ? 1 : 0.4
+
+        Rectangle {
+            x: control.checked ? parent.width - width - 3 : 3
+            y: 3
+            width: parent.height - 6
+            height: width
+            radius: width / 2
+            color: control.handleColor
+            Behavior on x {
+                NumberAnimation { duration: 120 }
+            }
+        }
+    }
+}

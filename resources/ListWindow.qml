@@ -1,0 +1,372 @@
+import QtQuick
+import QtQuick.Controls
+import org.deepin.dtk 1.0 as D
+import "components"
+import "list"
+import "list/SearchText.js" as SearchText
+
+// The main window: every note in a searchable sidebar list, the selected one in the detail
+// pane, over a wallpaper under tinted glass. Closing only hides it; the host builds a fresh
+// scene when the hidden window is asked for again.
+D.ApplicationWindow {
+    id: root
+
+    objectName: "listWindow"
+    width: 960
+    height: 680
+    minimumWidth: 860
+    minimumHeight: 600
+    visible: false
+    title: "Quillet待办"
+    color: "transparent"
+    flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowMinimizeButtonHint | Qt.WindowMaximizeButtonHint
+           | Qt.WindowCloseButtonHint
+
+    D.DWindow.enabled: true
+    D.DWindow.alphaBufferSize: 8
+    D.DWindow.enableBlurWindow: true
+    D.DWindow.themeType: app.theme === "system" ? D.ApplicationHelper.UnknownType
+                       : lightTheme ? D.ApplicationHelper.LightType : D.ApplicationHelper.DarkType
+
+    // What the search field holds; "" means no search.
+    property string searchTerm: ""
+    // The note shown in the detail pane; "" for none.
+    property string selectedNoteId: ""
+    property bool sidebarSummaryMenuOpen: false
+    // The note the delete dialog asks about.
+    property string contextDeleteNoteId: ""
+    property string contextDeleteNoteTitle: ""
+    // The detail pane's todo editor that has the focus, or null.
+    property Item activeTodoEdit: null
+    // The notes list as read on the last change of the notes.
+    property var notes: []
+
+    readonly property bool lightTheme: app.theme === "light"
+        || (app.theme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
+    readonly property string iconTone: lightTheme ? "dark" : "light"
+    readonly property real windowOpacity: clamp(app.mainWindowOpacity, 0, 1)
+    readonly property real wallpaperBlur: clamp(app.mainWallpaperBlur, 0, 1)
+    readonly property real rightPanelOpacity: clamp(app.mainRightPanelOpacity, 0, 0.8)
+    readonly property real rightPanelLightTint: clamp(rightPanelOpacity - 0.16, 0, 0.8)
+    readonly property real rightPanelDarkTint: rightPanelOpacity
+
+    readonly property color windowColor: lightTheme ? Qt.rgba(235 / 255, 244 / 255, 1, Math.min(1, windowOpacity + 0.02))
+                                                    : Qt.rgba(16 / 255, 19 / 255, 22 / 255, Math.min(1, windowOpacity + 0.08))
+    readonly property color cardHoverColor: lightTheme ? Qt.rgba(1, 1, 1, 0.56) : Qt.rgba(1, 1, 1, 0.09)
+    readonly property color lineColor: lightTheme ? Qt.rgba(0, 0, 0, 0.085) : Qt.rgba(1, 1, 1, 0.105)
+    readonly property color textColor: lightTheme ? "#252525" : "#f3f4f4"
+    readonly property color mutedColor: lightTheme ? Qt.rgba(0, 0, 0, 0.56) : "#9aa2a6"
+    readonly property color sidebarMutedColor: lightTheme ? mutedColor : "#cfd4d8"
+    readonly property color weakColor: lightTheme ? Qt.rgba(0, 0, 0, 0.34) : "#6f777b"
+    readonly property color placeholderColor: lightTheme ? weakColor : "#a8b0b5"
+    readonly property color selectedColor: lightTheme ? Qt.rgba(1, 196 / 255, 48 / 255, 0.36) : Qt.rgba(1, 181 / 255, 32 / 255, 0.26)
+    readonly property color glassControlColor: Qt.rgba(1, 1, 1, lightTheme ? 0.34 : 0.055)
+    readonly property color glassControlHoverColor: Qt.rgba(1, 1, 1, lightTheme ? 0.46 : 0.08)
+    readonly property color glassControlFocusColor: Qt.rgba(1, 1, 1, lightTheme ? 0.58 : 0.12)
+    readonly property color glassControlBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.075) : Qt.rgba(1, 1, 1, 0.105)
+    readonly property color glassControlBorderHoverColor: lightTheme ? Qt.rgba(0, 0, 0, 0.105) : Qt.rgba(1, 1, 1, 0.145)
+    readonly property color glassControlBorderFocusColor: lightTheme ? Qt.rgba(0, 0, 0, 0.14) : Qt.rgba(1, 1, 1, 0.18)
+    readonly property color accentColor: "#ffb520"
+    readonly property color redColor: "#ff5f58"
+    readonly property color toolbarAccentHoverColor: lightTheme ? "#168fe8" : "#59bcff"
+    readonly property color toolbarAccentActiveColor: lightTheme ? "#006dff" : "#6ac7ff"
+    readonly property color toolbarDangerHoverColor: lightTheme ? "#e9433c" : "#ff746e"
+    readonly property color contextMenuColor: lightTheme ? Qt.rgba(245 / 255, 245 / 255, 245 / 255, 0.88)
+                                                         : Qt.rgba(42 / 255, 42 / 255, 42 / 255, 0.88)
+    readonly property color contextMenuBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.10)
+
+    function clamp(value: real, low: real, high: real): real {
+        return Math.max(low, Math.min(high, value))
+    }
+
+    function themedIcon(base: string): string {
+        return "qrc:/assets/" + base + "-" + iconTone + ".svg"
+    }
+
+    // Search: the scene's term and theme applied to the rules of SearchText.js.
+    function noteMatches(entry: var): bool {
+        return SearchText.noteMatches(entry, searchTerm)
+    }
+    function highlightSearchText(text: var): string {
+        return SearchText.highlightSearchText(text, searchTerm, lightTheme)
+    }
+    function containsSearchTerm(text: var): bool {
+        return SearchText.containsSearchTerm(text, searchTerm)
+    }
+    function escapeRichText(text: var): string {
+        return SearchText.escapeRichText(text)
+    }
+    function excerptAroundSearch(value: var, maxChars: int): string {
+        return SearchText.excerptAroundSearch(value, searchTerm, maxChars)
+    }
+    function previewText(entry: var): string {
+        return SearchText.previewText(entry, searchTerm)
+    }
+    function sidebarPreviewText(entry: var): string {
+        return SearchText.sidebarPreviewText(entry, searchTerm)
+    }
+    function matchedCount(): int {
+        return SearchText.matchedCount(notes, searchTerm)
+    }
+    function firstMatchingNoteId(): string {
+        return SearchText.firstMatchingNoteId(notes, searchTerm)
+    }
+
+    function setSearchTerm(text: string) {
+        if (text !== searchTerm)
+            searchTerm = text
+        ensureSelection()
+    }
+
+    // The selected note's entry from a fresh read of the notes list, or null.
+    function selectedNote(): var {
+        const entry = app.notesList.find(candidate => candidate.id === selectedNoteId)
+        return entry === undefined ? null : entry
+    }
+
+    function ensureSelection() {
+        const entry = selectedNote()
+        if (!entry || !noteMatches(entry))
+            selectedNoteId = firstMatchingNoteId()
+    }
+
+    function createSidebarNote() {
+        sidebarSummaryMenuOpen = false
+        const noteId = app.createNewNote()
+        if (noteId === "") {
+            notify("无法新建待办窗口")
+            return
+        }
+        sidebar.searchBox.field.clear()
+        selectedNoteId = noteId
+        newNoteTimer.noteId = noteId
+        newNoteTimer.restart()
+        notify("已新建待办窗口")
+    }
+
+    function summarizeRange(scope: string) {
+        sidebarSummaryMenuOpen = false
+        notify(app.summarizeNotesRange(scope))
+    }
+
+    // Shows a message in the window; empty messages are dropped.
+    function notify(message: var) {
+        const text = message === undefined || message === null ? "" : String(message)
+        if (text === "")
+            return
+        // A message the window cannot show (three are up already) still reaches the log.
+        if (!D.DTK.sendMessage(root, text))
+            console.log(text)
+    }
+
+    function chooseCalendarSyncDate(noteId: string) {
+        if (noteId !== "")
+            syncDateDialog.openForNote(noteId)
+    }
+
+    function openDeleteDialog(noteId: string, title: string) {
+        contextDeleteNoteId = noteId
+        contextDeleteNoteTitle = title
+        deleteDialog.open()
+    }
+
+    function refreshNotes() {
+        notes = app.notesList
+    }
+
+    // A press outside every text field ends the editing; `point` is in window coordinates.
+    function clearInputFocusAt(point: point) {
+        const searchBox = sidebar.searchBox
+        if (searchBox.contains(searchBox.mapFromItem(null, point)) || detailPane.holdsInputAt(point))
+            return
+        searchBox.field.focus = false
+        detailPane.clearInputFocus()
+        content.forceActiveFocus()
+    }
+
+    onSelectedNoteIdChanged: detailPane.syncDetailTodos(true)
+    onClosing: close => {
+        close.accepted = false
+        root.hide()
+    }
+
+    Component.onCompleted: {
+        refreshNotes()
+        ensureSelection()
+        detailPane.syncDetailTodos(true)
+    }
+
+    Connections {
+        target: app
+        function onNotesChanged() {
+            root.refreshNotes()
+            root.ensureSelection()
+            detailPane.syncDetailTodos(false)
+        }
+        function onFeedbackDialogRequested() {
+            feedbackDialog.open()
+        }
+    }
+
+    // A new note is selected again once the list holds its row, at the top of the list.
+    Timer {
+        id: newNoteTimer
+        property string noteId: ""
+        interval: 0
+        onTriggered: {
+            root.selectedNoteId = noteId
+            sidebar.noteList.scrollToTop()
+        }
+    }
+
+    WallpaperBackdrop {
+        objectName: "wallpaperBackdrop"
+        anchors.fill: parent
+        radius: 12
+        source: app.mainWallpaperMode === "default"
+                ? "qrc:/assets/default-main-wallpaper-source-" + (root.lightTheme ? "light" : "dark") + ".jpg"
+                : app.wallpaperSource
+        screenGeometry: app.wallpaperScreenGeometry
+        windowX: root.x
+        windowY: root.y
+        followScreenPosition: app.mainWallpaperMode === "system"
+        blurAmount: root.wallpaperBlur
+        fallbackColor: root.windowColor
+    }
+
+    LiquidGlassSurface {
+        objectName: "windowGlass"
+        anchors.fill: parent
+        variant: "window"
+        blurEnabled: false
+        lightTheme: root.lightTheme
+        radius: 12
+        tintColor: root.lightTheme ? Qt.rgba(235 / 255, 244 / 255, 1, root.windowOpacity)
+                                   : Qt.rgba(0.08, 0.09, 0.10, root.windowOpacity)
+    }
+
+    Item {
+        id: content
+        objectName: "content"
+        anchors.fill: parent
+
+        // Presses that no control takes end the editing.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            onPressed: mouse => root.clearInputFocusAt(mapToItem(null, mouse.x, mouse.y))
+        }
+
+        Sidebar {
+            id: sidebar
+            objectName: "sidebar"
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            scene: root
+            entries: root.notes
+            onNoteMenuRequested: (entry, position) => rowMenu.openFor(entry, position)
+        }
+
+        DetailPane {
+            id: detailPane
+            objectName: "detailPane"
+            anchors.left: sidebar.right
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            scene: root
+        }
+    }
+
+    D.TitleBar {
+        id: titleBar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: ""
+        separatorVisible: false
+        enableInWindowBlendBlur: false
+        menu: Component {
+            TitleBarMenu {
+                onSettingsRequested: app.showSettingsWindow()
+                onFeedbackRequested: feedbackDialog.open()
+                onAboutRequested: app.showAboutDialog()
+            }
+        }
+    }
+
+    // Moves the window from the free stretch of the title bar.
+    MouseArea {
+        objectName: "dragStrip"
+        x: 320
+        y: 0
+        width: Math.max(0, root.width - 620)
+        height: 52
+        acceptedButtons: Qt.LeftButton
+        onPressed: root.startSystemMove()
+    }
+
+    // While the summary menu is open, a left click anywhere else closes it.
+    MouseArea {
+        objectName: "summaryMenuDismiss"
+        anchors.fill: parent
+        visible: root.sidebarSummaryMenuOpen
+        acceptedButtons: Qt.LeftButton
+        onPressed: root.sidebarSummaryMenuOpen = false
+    }
+
+    Row {
+        id: topActions
+        x: 6 + 288 - width - 7
+        y: 13
+        spacing: 4
+
+        SidebarIconButton {
+            objectName: "summaryButton"
+            scene: root
+            kind: "ai"
+            tip: "AI总结"
+            tipAllowed: !root.sidebarSummaryMenuOpen
+            onTriggered: root.sidebarSummaryMenuOpen = !root.sidebarSummaryMenuOpen
+        }
+
+        SidebarIconButton {
+            objectName: "newNoteButton"
+            scene: root
+            kind: "plus"
+            tip: "新建待办"
+            onTriggered: root.createSidebarNote()
+        }
+    }
+
+    SummaryMenu {
+        objectName: "summaryMenu"
+        x: Math.max(16, topActions.x + topActions.width - width)
+        y: topActions.y + 35
+        visible: root.sidebarSummaryMenuOpen
+        scene: root
+        onScopeChosen: scope => root.summarizeRange(scope)
+    }
+
+    SidebarContextMenu {
+        id: rowMenu
+        scene: root
+    }
+
+    DeleteDialog {
+        id: deleteDialog
+        scene: root
+    }
+
+    FeedbackDialog {
+        id: feedbackDialog
+        scene: root
+    }
+
+    SyncDateDialog {
+        id: syncDateDialog
+        appObject: app
+        lightTheme: root.lightTheme
+        onSyncCompleted: message => root.notify(message)
+    }
+}

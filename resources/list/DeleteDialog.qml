@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Asks before a note is deleted; the note is the scene's delete target.
+Popup {
+    id: dialog
+
+    required property QtObject scene
+
+    objectName: "deleteDialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 300
+    height: 156
+    padding: 0
+    modal: true
+    // Escape reaches a popup only while it has the focus.
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    background: Rectangle {
+        radius: 12
+        color: dialog.scene.lightTheme ? "#ffffff" : "#2b2c2e"
+        border.width: 1
+        border.color: dialog.scene.lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 14
+
+        Text {
+            Layout.fillWidth: true
+            Layout.topMargin: 18
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            text: "删除待办窗口"
+            color: dialog.scene.textColor
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        Text {
+            objectName: "deleteQuestion"
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            text: "确认删除「" + dialog.scene.contextDeleteNoteTitle + "」？"
+            color: dialog.scene.mutedColor
+            font.pixelSize: 13
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.bottomMargin: 18
+            spacing: 10
+
+            Button {
+                objectName: "deleteCancel"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "取消"
+                onClicked: dialog.close()
+            }
+
+            Button {
+                objectName: "deleteConfirm"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                highlighted: true
+                text: "删除"
+                onClicked: {
+                    const noteId = dialog.scene.contextDeleteNoteId
+                    if (noteId !== "")
+                        app.deleteNote(noteId)
+                    dialog.scene.contextDeleteNoteId = ""
+                    dialog.scene.contextDeleteNoteTitle = ""
+                    dialog.close()
+                }
+            }
+        }
+    }
+}

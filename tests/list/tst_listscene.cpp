@@ -1,0 +1,436 @@
+// The main window's frame and sidebar driven like a person would: real mouse, wheel and key
+// events on the window the app shows, checked against the scene's items and notes.json.
+
+#include "ListSceneFixture.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace ListSceneFixture;
+
+namespace {
+
+QJsonObject listNote(const QString &id, const QString &title, const QStringList &texts, const QString &created)
+{
+    QJsonArray todos;
+    for (const QString &text : texts)
+        todos.append(todo(id + u"-"_s + QString::number(todos.size()), text));
+    QJsonObject record = note(id, title, todos);
+    record.insert(u"createdDate"_s, created);
+    record.insert(u"updatedDate"_s, created);
+    return record;
+}
+
+// Three notes, listed newest first: n3, n2, n1.
+QJsonArray threeNotes()
+{
+    return {
+        listNote(u"n1"_s, u"Holiday"_s, {}, u"2024-06-01T08:00:00"_s),
+        listNote(u"n2"_s, u"<b>Work</b>"_s, {u"Report"_s, u"Call abc"_s}, u"2024-06-02T08:00:00"_s),
+        listNote(u"n3"_s, u"Groceries"_s, {u"Milk"_s, u"xABCx bread"_s}, u"2024-06-03T08:00:00"_s),
+    };
+}
+
+QStringList storedIds(const ListScene &scene)
+{
+    QFile file(scene.home.storageFile(u"notes.json"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList ids;
+    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array())
+        ids.append(value.toObject().value(u"id"_s).toString());
+    return ids;
+}
+
+QString rootText(const ListScene &scene, const char *name)
+{
+    return scene.window()->property(name).toString();
+}
+
+QQuickItem *row(const ListScene &scene, const QString &noteId)
+{
+    return scene.item(u"noteRow_"_s + noteId);
+}
+
+QStringList shownRows(const ListScene &scene, const QStringList &candidates)
+{
+    QStringList shown;
+    for (const QString &noteId : candidates) {
+        QQuickItem *item = row(scene, noteId);
+        if (item && item->isVisible() && item->height() > 0)
+            shown.append(noteId);
+    }
+    return shown;
+}
+
+void click(const ListScene &scene, QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QPoint point = centreOf(item);
+    QTest::mouseMove(scene.window(), point);
+    QTest::mouseClick(scene.window(), button, {}, point);
+}
+
+// QTest types into widgets only; a window gets one key click per character.
+void typeText(const ListScene &scene, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(scene.window(), character.toLatin1());
+}
+
+void search(const ListScene &scene, const QString &term)
+{
+    click(scene, scene.item(u"searchField"_s));
+    QTRY_VERIFY(scene.item(u"searchField"_s)->hasActiveFocus());
+    typeText(scene, term);
+}
+
+QString highlighted(const ListScene &scene, const QString &text)
+{
+    const bool light = scene.window()->property("lightTheme").toBool();
+    return u"<span style=\"background-color:%1; color:%2; font-weight:600;\">%3</span>"_s.arg(
+        light ? u"#ffe08a"_s : u"#7a5a16"_s, light ? u"#1f1f1f"_s : u"#fff2c2"_s, text);
+}
+
+QObject *popup(const ListScene &scene, const QString &name)
+{
+    return scene.window()->findChild<QObject *>(name);
+}
+
+// The first visible item of the scene whose "text" is `text`, or null.
+QQuickItem *visibleItemWithText(const ListScene &scene, const QString &text)
+{
+    const QList<QQuickItem *> items = scene.window()->findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (item->isVisible() && item->property("text").toString() == text && item->width() > 0)
+            return item;
+    }
+    return nullptr;
+}
+
+// The texts of the floating messages the window shows.
+QStringList messages(const ListScene &scene)
+{
+    QStringList texts;
+    const QList<QQuickItem *> items = scene.window()->contentItem()->findChildren<QQuickItem *>(u"floatingMessageText"_s);
+    for (const QQuickItem *item : items)
+        texts.append(item->property("text").toString());
+    return texts;
+}
+
+void wheel(const ListScene &scene, QQuickItem *over, int angleDeltaY)
+{
+    const QPointF point = centreOf(over);
+    QWheelEvent event(point, scene.window()->mapToGlobal(point), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scene.window(), &event);
+}
+
+} // namespace
+
+class ListSceneTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
+
+    void opensWithTheNewestNoteSelected()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QCOMPARE(scene.window()->title(), u"Quillet待办"_s);
+        QCOMPARE(scene.window()->size(), QSize(960, 680));
+        QCOMPARE(scene.window()->minimumSize(), QSize(860, 600));
+        QCOMPARE(rootText(scene, "selectedNoteId"), u"n3"_s);
+        QCOMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), QStringList({u"n3"_s, u"n2"_s, u"n1"_s}));
+        QVERIFY(row(scene, u"n3"_s)->y() < row(scene, u"n2"_s)->y());
+        QCOMPARE(scene.item(u"sidebarHeader"_s)->property("text").toString(), u"全部待办（3）"_s);
+    }
+
+    void searchFiltersCountsAndSelects_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("selected");
+
+        QTest::newRow("todo text, any case") << u"abc"_s << QStringList {u"n3"_s, u"n2"_s} << u"n3"_s;
+        QTest::newRow("title only") << u"holi"_s << QStringList {u"n1"_s} << u"n1"_s;
+        QTest::newRow("leading space is kept for matching") << u" abc"_s << QStringList {u"n2"_s} << u"n2"_s;
+        QTest::newRow("markup in a title") << u"<b>"_s << QStringList {u"n2"_s} << u"n2"_s;
+        QTest::newRow("nothing matches") << u"zzz"_s << QStringList {} << QString();
+    }
+
+    void searchFiltersCountsAndSelects()
+    {
+        QFETCH(QString, term);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, selected);
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        search(scene, term);
+        QCOMPARE(rootText(scene, "searchTerm"), term);
+        QCOMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), shown);
+        QCOMPARE(scene.item(u"sidebarHeader"_s)->property("text").toString(),
+                 u"全部待办（%1）"_s.arg(shown.size()));
+        QCOMPARE(rootText(scene, "selectedNoteId"), selected);
+        QCOMPARE(scene.item(u"emptyLabel"_s)->isVisible(), shown.isEmpty());
+    }
+
+    void searchHighlightsEscapedText()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QQuickItem *title = findItem(row(scene, u"n2"_s), u"rowTitle"_s);
+        QCOMPARE(title->property("text").toString(), u"&lt;b&gt;Work&lt;/b&gt;"_s);
+
+        search(scene, u" abc"_s);
+        // Matched untrimmed, highlighted trimmed: the preview shows the matching todo.
+        QCOMPARE(findItem(row(scene, u"n2"_s), u"rowPreview"_s)->property("text").toString(),
+                 u"Call "_s + highlighted(scene, u"abc"_s));
+
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(scene.window(), Qt::Key_Backspace);
+        typeText(scene, u"b>"_s);
+        QCOMPARE(title->property("text").toString(),
+                 u"&lt;"_s + highlighted(scene, u"b&gt;"_s) + u"Work&lt;/"_s + highlighted(scene, u"b&gt;"_s));
+        QCOMPARE(findItem(row(scene, u"n3"_s), u"rowPreview"_s)->property("text").toString(), u"Milk，xABCx bread"_s);
+    }
+
+    void markupInATitleLoadsNothing()
+    {
+        const QString picture = QDir(QDir::tempPath()).filePath(u"quillet-list-title.png"_s);
+        QImage(64, 64, QImage::Format_RGB32).save(picture);
+        const QString markup = u"<img src=\"file://%1\" width=\"64\" height=\"64\">"_s.arg(picture);
+        ListScene scene({listNote(u"n1"_s, markup, {markup}, u"2024-06-01T08:00:00"_s)});
+        QVERIFY(scene.open());
+        QQuickItem *title = findItem(row(scene, u"n1"_s), u"rowTitle"_s);
+        QVERIFY(title->property("text").toString().startsWith(u"&lt;img src=&quot;file://"_s));
+        // A picture would make the line 64 high.
+        QVERIFY(title->property("contentHeight").toReal() < 30);
+        QVERIFY(findItem(row(scene, u"n1"_s), u"rowPreview"_s)->property("contentHeight").toReal() < 50);
+        QFile::remove(picture);
+    }
+
+    void clickingARowSelectsIt()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        click(scene, row(scene, u"n1"_s));
+        QCOMPARE(rootText(scene, "selectedNoteId"), u"n1"_s);
+        click(scene, row(scene, u"n2"_s), Qt::RightButton);
+        QCOMPARE(rootText(scene, "selectedNoteId"), u"n2"_s);
+        QTRY_VERIFY(popup(scene, u"noteRowMenu"_s)->property("opened").toBool());
+        QTest::keyClick(scene.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!popup(scene, u"noteRowMenu"_s)->property("visible").toBool());
+    }
+
+    void twoClicksOnDeleteRemoveTheNote()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QQuickItem *target = row(scene, u"n3"_s);
+        QQuickItem *zone = findItem(target, u"rowDeleteZone"_s);
+        QTest::mouseMove(scene.window(), centreOf(target));
+        QTRY_COMPARE(zone->width(), 64.0);
+        click(scene, zone);
+        QVERIFY(target->property("confirming").toBool());
+        QVERIFY(findItem(target, u"rowConfirmPill"_s)->isVisible());
+        QCOMPARE(storedIds(scene).size(), 3);
+        click(scene, zone);
+        QTRY_COMPARE(storedIds(scene), QStringList({u"n1"_s, u"n2"_s}));
+        // The selected note went; the first remaining one is selected.
+        QTRY_VERIFY(!row(scene, u"n3"_s));
+        QCOMPARE(rootText(scene, "selectedNoteId"), u"n2"_s);
+    }
+
+    void deleteConfirmationLapses()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QQuickItem *target = row(scene, u"n2"_s);
+        QQuickItem *zone = findItem(target, u"rowDeleteZone"_s);
+        click(scene, zone);
+        QVERIFY(target->property("confirming").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!target->property("confirming").toBool(), 3000);
+        click(scene, zone);
+        QVERIFY(target->property("confirming").toBool());
+        QCOMPARE(storedIds(scene).size(), 3);
+    }
+
+    void deleteDialogFromTheRowMenu()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QObject *dialog = popup(scene, u"deleteDialog"_s);
+        for (const bool confirm : {false, true}) {
+            click(scene, row(scene, u"n2"_s), Qt::RightButton);
+            QTRY_VERIFY(popup(scene, u"noteRowMenu"_s)->property("opened").toBool());
+            click(scene, scene.item(u"rowMenuDelete"_s));
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QCOMPARE(scene.item(u"deleteQuestion"_s)->property("text").toString(), u"确认删除「<b>Work</b>」？"_s);
+            click(scene, scene.item(confirm ? u"deleteConfirm"_s : u"deleteCancel"_s));
+            QTRY_VERIFY(!dialog->property("visible").toBool());
+            QCOMPARE(storedIds(scene).contains(u"n2"_s), !confirm);
+        }
+        QCOMPARE(rootText(scene, "contextDeleteNoteId"), QString());
+    }
+
+    void plusCreatesAndSelectsANote()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        search(scene, u"holi"_s);
+        click(scene, scene.item(u"newNoteButton"_s));
+        QTRY_COMPARE(storedIds(scene).size(), 4);
+        const QString created = storedIds(scene).last();
+        QCOMPARE(rootText(scene, "searchTerm"), QString());
+        QVERIFY(messages(scene).contains(u"已新建待办窗口"_s));
+        QTRY_COMPARE(rootText(scene, "selectedNoteId"), created);
+        QTRY_VERIFY(row(scene, created));
+        QCOMPARE(scene.item(u"noteListFlickable"_s)->property("contentY").toReal(), 0.0);
+    }
+
+    void wheelOverAShortListStaysWithinTwenty()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QQuickItem *column = scene.item(u"noteListColumn"_s);
+        for (const int direction : {1, -1}) {
+            qreal furthest = 0;
+            for (int i = 0; i < 20; ++i) {
+                wheel(scene, row(scene, u"n2"_s), direction * 120);
+                furthest = std::max(furthest, std::abs(column->y()));
+            }
+            QCOMPARE(furthest, 20.0);
+            QCOMPARE(column->y(), direction * 20.0);
+            QTRY_COMPARE(column->y(), 0.0);
+        }
+        QCOMPARE(scene.item(u"noteListFlickable"_s)->property("contentY").toReal(), 0.0);
+    }
+
+    void wheelOverALongListScrolls()
+    {
+        QJsonArray notes;
+        for (int i = 0; i < 20; ++i)
+            notes.append(listNote(u"n%1"_s.arg(i), u"Note %1"_s.arg(i), {}, u"2024-06-%1T08:00:00"_s.arg(i + 1, 2, 10, QChar(u'0'))));
+        ListScene scene(notes);
+        QVERIFY(scene.open());
+        QQuickItem *flickable = scene.item(u"noteListFlickable"_s);
+        wheel(scene, flickable, -120);
+        QTRY_VERIFY(flickable->property("contentY").toReal() > 0);
+        QCOMPARE(scene.item(u"noteListColumn"_s)->y(), 0.0);
+    }
+
+    void feedbackNeedsContent()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        scene.app->showFeedbackDialog();
+        QObject *dialog = popup(scene, u"feedbackDialog"_s);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QQuickItem *content = scene.item(u"feedbackContent"_s);
+        QTRY_VERIFY(content->hasActiveFocus());
+        typeText(scene, u"   "_s);
+        click(scene, scene.item(u"feedbackSubmit"_s));
+        QVERIFY(dialog->property("visible").toBool());
+        QTRY_VERIFY(content->hasActiveFocus());
+        QVERIFY(messages(scene).contains(u"请先输入反馈内容"_s));
+
+        typeText(scene, u"more themes"_s);
+        QQuickItem *contact = scene.item(u"feedbackContact"_s);
+        click(scene, contact);
+        typeText(scene, u"me@example.org"_s);
+        QCOMPARE(contact->property("text").toString(), u"me@example.org"_s);
+        click(scene, scene.item(u"feedbackSubmit"_s));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(content->property("text").toString(), QString());
+        QCOMPARE(contact->property("text").toString(), QString());
+        QVERIFY(messages(scene).contains(u"反馈已提交，感谢帮助Quillet变得更好"_s));
+    }
+
+    void pressOutsideTheFieldsEndsTheSearchEditing()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QQuickItem *field = scene.item(u"searchField"_s);
+        search(scene, u"o"_s);
+        // The rest of the search pill keeps the field.
+        const QPointF pillEdge = field->mapToScene(QPointF(field->width() + 6, field->height() / 2));
+        QTest::mouseClick(scene.window(), Qt::LeftButton, {}, pillEdge.toPoint());
+        QVERIFY(field->hasActiveFocus());
+        QTest::mouseClick(scene.window(), Qt::LeftButton, {}, QPoint(600, 500));
+        QTRY_VERIFY(!field->hasActiveFocus());
+        QCOMPARE(rootText(scene, "searchTerm"), u"o"_s);
+    }
+
+    void summaryMenuClosesOnAClickElsewhere()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QQuickItem *menu = scene.item(u"summaryMenu"_s);
+        QQuickItem *button = scene.item(u"summaryButton"_s);
+        QVERIFY(!menu->isVisible());
+        click(scene, button);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->position(), QPointF(163, 48));
+        click(scene, button);
+        QVERIFY(!menu->isVisible());
+
+        click(scene, button);
+        QVERIFY(menu->isVisible());
+        // The click only closes the menu: the row under it is not selected.
+        click(scene, row(scene, u"n1"_s));
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(rootText(scene, "selectedNoteId"), u"n3"_s);
+    }
+
+    void titleBarMenuSetsTheTheme_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << u"menuThemeDark"_s << u"dark"_s;
+        QTest::newRow("light") << u"menuThemeLight"_s << u"light"_s;
+        QTest::newRow("system") << u"menuThemeSystem"_s << u"system"_s;
+    }
+
+    void titleBarMenuSetsTheTheme()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, theme);
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        for (int round = 0; round < 2; ++round) {
+            click(scene, scene.item(u"titleBarMenuButton"_s));
+            QQuickItem *themes = nullptr;
+            QTRY_VERIFY((themes = visibleItemWithText(scene, u"主题"_s)));
+            click(scene, themes);
+            QQuickItem *choice = nullptr;
+            QTRY_VERIFY((choice = scene.window()->findChild<QQuickItem *>(item)) && choice->isVisible());
+            click(scene, choice);
+            QTRY_COMPARE(scene.app->theme(), theme);
+            QTRY_VERIFY(!choice->isVisible());
+            // Choosing the theme in effect again keeps it checked.
+            QVERIFY(choice->property("checked").toBool());
+        }
+        if (theme != u"system"_s)
+            QCOMPARE(scene.window()->property("lightTheme").toBool(), theme == u"light"_s);
+    }
+
+    void closingHidesTheWindow()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QPointer<QQuickWindow> window = scene.window();
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(window);
+        QCOMPARE(scene.window(), window.data());
+    }
+};
+
+QTEST_MAIN(ListSceneTest)
+
+#include "tst_listscene.moc"
