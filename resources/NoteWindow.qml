@@ -46,6 +46,8 @@ Item {
 
     function windowVisibilityChanged() {
         const shown = Window.visibility !== Window.Hidden
+        if (!shown)
+            list.menuTodoId = ""
         if (shown && !windowShown)
             inputTimer.restart()
         windowShown = shown
@@ -55,6 +57,7 @@ Item {
     function observePress(x: real, y: real) {
         // Where the user presses decides the focus from now on, not an earlier request.
         list.clearFocusRequest()
+        list.closeMenuUnlessAt(pressObserver, x, y)
         const editor = list.activeEditor
         const title = header.titleEditor
         if (editor && editor.activeFocus && !editor.contains(pressObserver.mapToItem(editor, x, y)))

@@ -11,13 +11,22 @@ Item {
     required property bool rowActive
     required property string priority
     required property color dotColor
-    property bool menuOpen: false
+    // The list shows one priority menu at a time; this row asks for it through menuWanted.
+    required property bool menuOpen
     // After a pick the menu stays shut until the pointer has left it.
     property bool menuSuppressed: false
     property bool confirmingDelete: false
 
     signal priorityPicked(string priority)
     signal deleteRequested()
+    signal menuWanted(bool open)
+
+    // The point (in `item`'s coordinates) lies on the open menu or on the dot that opens it.
+    function menuZoneContains(item: Item, x: real, y: real): bool {
+        const onDot = dotArea.mapFromItem(item, x, y)
+        const onMenu = priorityMenu.mapFromItem(item, x, y)
+        return dotArea.contains(onDot) || (priorityMenu.visible && priorityMenu.contains(onMenu))
+    }
 
     function deleteClicked() {
         if (confirmingDelete) {
@@ -31,10 +40,10 @@ Item {
     }
 
     function updateMenu() {
-        if (dotArea.containsMouse || priorityMenu.hovered) {
+        if (dotHover.hovered || priorityMenu.hovered) {
             menuCloseTimer.stop()
             if (!menuSuppressed)
-                menuOpen = true
+                menuWanted(true)
         } else {
             menuSuppressed = false
             menuCloseTimer.restart()
@@ -42,7 +51,7 @@ Item {
     }
 
     function pickPriority(value: string) {
-        menuOpen = false
+        menuWanted(false)
         menuSuppressed = true
         priorityPicked(value)
     }
@@ -63,7 +72,7 @@ Item {
     Timer {
         id: menuCloseTimer
         interval: 120
-        onTriggered: actions.menuOpen = false
+        onTriggered: actions.menuWanted(false)
     }
 
     Rectangle {
@@ -85,13 +94,19 @@ Item {
         width: 28
         height: 30
         visible: actions.rowActive
-        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         Accessible.role: Accessible.Button
         Accessible.name: "优先级"
-        Accessible.onPressAction: actions.menuOpen = true
-        onContainsMouseChanged: actions.updateMenu()
-        onClicked: actions.menuOpen = true
+        Accessible.onPressAction: actions.menuWanted(true)
+        onClicked: actions.menuWanted(true)
+
+        // A hover handler, unlike the area's own hover, keeps following the pointer while
+        // another item holds the mouse, as the grip does after the window manager took over
+        // a resize.
+        HoverHandler {
+            id: dotHover
+            onHoveredChanged: actions.updateMenu()
+        }
     }
 
     PriorityMenu {

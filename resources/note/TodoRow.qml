@@ -26,13 +26,15 @@ Item {
     required property real dragRoom
     required property bool dragSettling
     required property bool dragCommitting
+    // The todo whose priority menu the list shows, if any.
+    required property string menuTodoId
 
     readonly property bool dragged: dragTodoId === todoId
     readonly property bool active: rowHover.hovered || menuOpen || confirmingDelete || dragged
     readonly property bool coloured: hasPriorityColor(priority)
     readonly property color dotColor: priorityColor(priority)
     readonly property bool colorfulStyle: priorityStyle === "colorful"
-    readonly property alias menuOpen: actions.menuOpen
+    readonly property bool menuOpen: menuTodoId !== "" && menuTodoId === todoId
     readonly property alias confirmingDelete: actions.confirmingDelete
     // Set once the view let go of this row; its editor must not commit any more.
     property bool released: false
@@ -66,6 +68,7 @@ Item {
     signal toggleRequested()
     signal deleteRequested()
     signal priorityPicked(string priority)
+    signal menuWanted(bool open)
     // The edit is over: `next` asks for a new row after this one.
     signal editFinished(string text, bool next)
     signal editorFocused(Item editor)
@@ -101,6 +104,10 @@ Item {
         cleaningText = false
         lastText = editor.text
         editor.cursorPosition = Math.min(cursor, editor.length)
+    }
+
+    function menuZoneContains(item: Item, x: real, y: real): bool {
+        return actions.menuZoneContains(item, x, y)
     }
 
     function takeFocus(): bool {
@@ -368,6 +375,8 @@ Item {
         rowActive: row.active
         priority: row.priority
         dotColor: row.dotColor
+        menuOpen: row.menuOpen
+        onMenuWanted: open => row.menuWanted(open)
         onPriorityPicked: value => row.priorityPicked(value)
         onDeleteRequested: row.deleteRequested()
     }
