@@ -77,6 +77,14 @@ Item {
         onTriggered: list.ensureInputRow()
     }
 
+    // Ctrl+Z brings back the todo deleted last in this window, through the controller so that
+    // the store and every other view follow. An editor with typing of its own to undo keeps
+    // the key.
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        onActivated: noteController.undoDelete()
+    }
+
     Timer {
         id: hideTimer
         interval: 300
