@@ -15,7 +15,10 @@ Item {
 
     readonly property bool lightTheme: app.noteTheme === "light"
         || (app.noteTheme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
-    readonly property real cardOpacity: Math.max(0, Math.min(100, app.opacity)) / 100
+    // Without a compositing manager nothing blends a translucent card with the desktop: it is
+    // drawn opaque, and the window is clipped to the card's rounded outline.
+    readonly property bool composited: D.WindowManagerHelper.hasComposite
+    readonly property real cardOpacity: composited ? Math.max(0, Math.min(100, app.opacity)) / 100 : 1
     readonly property NoteTheme theme: NoteTheme {
         light: root.lightTheme
     }

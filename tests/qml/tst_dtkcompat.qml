@@ -49,4 +49,9 @@ TestCase {
         D.ApplicationHelper.setPaletteType(D.ApplicationHelper.UnknownType)
         verify(D.DTK.themeType === D.ApplicationHelper.LightType || D.DTK.themeType === D.ApplicationHelper.DarkType)
     }
+
+    // Off X11 (this runner draws offscreen) every window is composited.
+    function test_windowManagerHelperComposites() {
+        verify(D.WindowManagerHelper.hasComposite)
+    }
 }

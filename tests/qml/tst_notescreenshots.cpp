@@ -1,9 +1,11 @@
 // Pictures of the note window for docs/screenshots: light and dark note themes, colourful and
 // simple priority styles, an open priority menu and a delete confirmation. Each picture is the
-// window's own rendering laid over a plain desktop-like background, so no compositor is needed.
+// window's own rendering laid over a plain desktop-like background; a compositing manager runs so
+// that the card is translucent.
 // With QUILLET_SCREENSHOT_DIR set the pictures are written there; otherwise the test only checks
 // that the grabs hold a translucent rounded card.
 
+#include "Compositor.h"
 #include "NoteSceneFixture.h"
 
 #include <QDir>
@@ -55,7 +57,12 @@ class NoteScreenshots final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QQuickStyle::setStyle(u"Basic"_s); }
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(u"Basic"_s);
+        // The card is translucent where a compositing manager blends it with the desktop.
+        QVERIFY(m_compositor.start());
+    }
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
     void screenshot_data()
@@ -116,6 +123,9 @@ private Q_SLOTS:
         const QString path = directory + u'/' + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s;
         QVERIFY2(onDesktop(window).save(path), qPrintable(path));
     }
+
+private:
+    TestSupport::Compositor m_compositor;
 };
 
 QTEST_MAIN(NoteScreenshots)

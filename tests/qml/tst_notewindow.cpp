@@ -1,6 +1,7 @@
 // The note window scene driven like a person would: real mouse and key events on a frameless,
 // translucent window showing qrc:/NoteWindow.qml, checked against notes.json and the items.
 
+#include "Compositor.h"
 #include "NoteSceneFixture.h"
 #include "TestSupport.h"
 
@@ -105,7 +106,12 @@ class NoteWindowTest final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QQuickStyle::setStyle(u"Basic"_s); }
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(u"Basic"_s);
+        // The card is translucent where a compositing manager blends it with the desktop.
+        QVERIFY(m_compositor.start());
+    }
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
     void cleanup() { Helper::instance()->setPaletteType(Helper::UnknownType); }
 
@@ -846,6 +852,9 @@ private Q_SLOTS:
         scene.app->addTodoToNote(scene.noteId, u"Gamma"_s);
         QTRY_VERIFY(rowItem(scene, ids(scene.storedTodos()).at(2)));
     }
+
+private:
+    TestSupport::Compositor m_compositor;
 };
 
 QTEST_MAIN(NoteWindowTest)
