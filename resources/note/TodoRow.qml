@@ -258,7 +258,9 @@ Item {
         width: 3
         height: parent.height
         visible: row.colorfulStyle && row.coloured
-        layer.enabled: visible
+        // Multisampling smooths the edges over OpenGL; the software renderer smooths shapes
+        // itself and draws nothing into a multisampled layer at display scale 2.
+        layer.enabled: visible && GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
 
         ShapePath {
