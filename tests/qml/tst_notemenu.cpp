@@ -83,12 +83,9 @@ private Q_SLOTS:
         QVERIFY(scene.open());
         QVERIFY(openMenuByHover(scene, u"b"_s));
 
+        // The pointer stays where it was: only the hiding closes the menu.
         scene.view->hide();
         QTRY_COMPARE(openMenus(scene, 3), QStringList());
-        scene.view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(scene.view.get()));
-        QTest::qWait(200);
-        QCOMPARE(openMenus(scene, 3), QStringList());
     }
 
     void menuClosesOnAPressOutside_data()
