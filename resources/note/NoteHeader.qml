@@ -66,6 +66,8 @@ Item {
         horizontalAlignment: TextInput.AlignLeft
         verticalAlignment: TextInput.AlignVCenter
         selectByMouse: true
+        // The start of the keyboard's way through the header buttons and the rows' controls.
+        activeFocusOnTab: true
         Accessible.name: "便签标题"
 
         onActiveFocusChanged: {

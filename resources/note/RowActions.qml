@@ -21,6 +21,12 @@ Item {
     signal deleteRequested()
     signal menuWanted(bool open)
 
+    readonly property bool keyboardFocused: dotArea.activeFocus || deleteButton.activeFocus || priorityMenu.activeFocus
+
+    function activates(event: KeyEvent): bool {
+        return event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+    }
+
     // The point (in `item`'s coordinates) lies on the open menu or on the dot that opens it.
     function menuZoneContains(item: Item, x: real, y: real): bool {
         const onDot = dotArea.mapFromItem(item, x, y)
@@ -51,6 +57,9 @@ Item {
     }
 
     function pickPriority(value: string) {
+        // A pick made with the keyboard leaves the focus on the dot it started from.
+        if (priorityMenu.activeFocus)
+            dotArea.forceActiveFocus()
         menuWanted(false)
         menuSuppressed = true
         priorityPicked(value)
@@ -95,10 +104,17 @@ Item {
         height: 30
         visible: actions.rowActive
         cursorShape: Qt.PointingHandCursor
+        activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: "优先级"
         Accessible.onPressAction: actions.menuWanted(true)
         onClicked: actions.menuWanted(true)
+        Keys.onPressed: event => {
+            if (actions.activates(event)) {
+                event.accepted = true
+                actions.menuWanted(!actions.menuOpen)
+            }
+        }
 
         // A hover handler, unlike the area's own hover, keeps following the pointer while
         // another item holds the mouse, as the grip does after the window manager took over
@@ -119,6 +135,15 @@ Item {
         currentPriority: actions.priority
         onHoveredChanged: actions.updateMenu()
         onPrioritySelected: value => actions.pickPriority(value)
+        Keys.onEscapePressed: {
+            dotArea.forceActiveFocus()
+            actions.menuWanted(false)
+        }
+    }
+
+    FocusRing {
+        target: dotArea
+        theme: actions.theme
     }
 
     Item {
@@ -129,9 +154,16 @@ Item {
         width: actions.confirmingDelete ? 50 : 18
         height: 24
         visible: actions.rowActive
+        activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: "删除"
         Accessible.onPressAction: actions.deleteClicked()
+        Keys.onPressed: event => {
+            if (actions.activates(event)) {
+                event.accepted = true
+                actions.deleteClicked()
+            }
+        }
 
         Behavior on width {
             NumberAnimation { duration: 140 }
@@ -177,5 +209,10 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: actions.deleteClicked()
         }
+    }
+
+    FocusRing {
+        target: deleteButton
+        theme: actions.theme
     }
 }

@@ -30,7 +30,9 @@ Item {
     required property string menuTodoId
 
     readonly property bool dragged: dragTodoId === todoId
-    readonly property bool active: rowHover.hovered || menuOpen || confirmingDelete || dragged
+    readonly property bool active: rowHover.hovered || menuOpen || confirmingDelete || dragged || keyboardFocused
+    // A control of the row has the keyboard focus; the row shows all of them then.
+    readonly property bool keyboardFocused: checkBox.activeFocus || actions.keyboardFocused
     readonly property bool coloured: hasPriorityColor(priority)
     readonly property color dotColor: priorityColor(priority)
     readonly property bool colorfulStyle: priorityStyle === "colorful"
@@ -298,6 +300,7 @@ Item {
         radius: 4
         border.width: 1.2
         color: row.completed ? Qt.rgba(1, 1, 1, 0.30) : "transparent"
+        activeFocusOnTab: true
         border.color: row.completed
                       ? (row.theme.light ? Qt.rgba(0, 0, 0, 0.42) : Qt.rgba(1, 1, 1, 0.60))
                       : (row.priorityStyle === "simple" || row.coloured ? row.dotColor : row.theme.mutedColor)
@@ -307,6 +310,13 @@ Item {
         Accessible.checked: row.completed
         Accessible.onToggleAction: row.toggleRequested()
         Accessible.onPressAction: row.toggleRequested()
+
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                event.accepted = true
+                row.toggleRequested()
+            }
+        }
 
         Text {
             anchors.centerIn: parent
@@ -322,6 +332,11 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: row.toggleRequested()
         }
+    }
+
+    FocusRing {
+        target: checkBox
+        theme: row.theme
     }
 
     Item {
