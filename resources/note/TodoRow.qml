@@ -364,6 +364,8 @@ Item {
             font.pixelSize: 13
             font.strikeout: row.completed
             selectByMouse: true
+            // Screen readers meet an editable text with the todo in it.
+            Accessible.role: Accessible.EditableText
             Accessible.name: row.shownText !== "" ? row.shownText : "新待办"
 
             Keys.onPressed: event => row.handleKey(event)

@@ -434,7 +434,9 @@ private Q_SLOTS:
         NoteScene scene(note(u"n1"_s, title, {todo(u"a"_s, u"Alpha"_s)}));
         QVERIFY(scene.open());
         QQuickItem *titleField = findItem(scene.root(), u"titleField"_s);
-        QCOMPARE(titleField->property("text").toString(), shown);
+        QCOMPARE(findItem(titleField, u"titleShown"_s)->property("text").toString(), shown);
+        // The field itself holds the whole title, for screen readers.
+        QCOMPARE(titleField->property("text").toString(), title);
         QVERIFY(titleField->width() >= 60 && titleField->width() <= 230);
     }
 
@@ -444,10 +446,13 @@ private Q_SLOTS:
         NoteScene scene(note(u"n1"_s, title, {todo(u"a"_s, u"Alpha"_s)}));
         QVERIFY(scene.open());
         QQuickItem *titleField = findItem(scene.root(), u"titleField"_s);
-        QCOMPARE(titleField->property("text").toString(), u"abcdefghijklmnop..."_s);
+        QQuickItem *shown = findItem(titleField, u"titleShown"_s);
+        QCOMPARE(shown->property("text").toString(), u"abcdefghijklmnop..."_s);
+        QVERIFY(shown->isVisible());
         QCOMPARE(titleField->property("cursorPosition").toInt(), 0);
 
         click(scene, titleField);
+        QVERIFY(!shown->isVisible());
         QTRY_VERIFY(titleField->hasActiveFocus());
         QCOMPARE(titleField->property("text").toString(), title);
         QCOMPARE(titleField->property("cursorPosition").toInt(), title.size());
@@ -458,7 +463,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(scene.view.get(), Qt::LeftButton, {}, QPoint(140, 300));
         QVERIFY(!titleField->hasActiveFocus());
-        QCOMPARE(titleField->property("text").toString(), u"abcdefghijklmnop..."_s);
+        QCOMPARE(shown->property("text").toString(), u"abcdefghijklmnop..."_s);
+        QVERIFY(shown->isVisible());
         QCOMPARE(titleField->property("cursorPosition").toInt(), 0);
     }
 
