@@ -107,7 +107,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     m_launch = new LaunchDispatcher({[this] { m_noteWindows->restoreAutostartNotes(); },
                                      [this] { m_noteWindows->openLatestNoteOrCreate(); },
                                      [this] { showListWindow(); },
-                                     [] { qInfo("Tray: the settings window is not available yet"); },
+                                     notAvailable("settings window"),
                                      notAvailable("effects test window")},
                                     this);
 
