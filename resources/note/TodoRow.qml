@@ -100,13 +100,27 @@ Item {
     function setEditing(value: bool) {
         if (editing === value)
             return
+        editing = value
+        showText()
+    }
+
+    // The editor shows the whole text while editing, else the preview. A change made in another
+    // view replaces the text but leaves the caret where the user had it.
+    function showText() {
+        // Worked out here: this runs before the shownText binding has seen the new text.
+        const value = editing || text.length <= previewLength ? text : preview(text)
+        if (editor.text === value)
+            return
         const cursor = editor.cursorPosition
         cleaningText = true
-        editing = value
+        editor.text = value
         cleaningText = false
         lastText = editor.text
         editor.cursorPosition = Math.min(cursor, editor.length)
     }
+
+    onTextChanged: showText()
+    Component.onCompleted: showText()
 
     function menuZoneContains(item: Item, x: real, y: real): bool {
         return actions.menuZoneContains(item, x, y)
@@ -356,7 +370,6 @@ Item {
             width: row.wrapping ? editorBox.width : Math.max(editorBox.width, contentWidth + leftPadding + 2)
             height: row.wrapping ? Math.max(24, contentHeight + 2) : 24
             leftPadding: 6
-            text: row.editing ? row.text : row.shownText
             textFormat: TextEdit.PlainText
             wrapMode: row.wrapping ? TextEdit.Wrap : TextEdit.NoWrap
             verticalAlignment: TextEdit.AlignVCenter
