@@ -39,7 +39,9 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/TitleContextMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/TrashGlyph.qml
     ${CMAKE_CURRENT_LIST_DIR}/ListWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/DragHandle.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/FocusRing.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteHeader.qml

@@ -56,7 +56,6 @@ const QStringList VisibleIds {Notes.at(0).id, Notes.at(1).id, Notes.at(2).id};
 const QStringList HiddenIds {Notes.at(3).id, Notes.at(4).id};
 const QString NewestId = Notes.at(4).id;
 
-const QString MainWindowLine = QStringLiteral("External launch routing: the main window is not available yet");
 const QString SettingsWindowLine = QStringLiteral("External launch routing: the settings window is not available yet");
 const QString EffectsWindowLine
     = QStringLiteral("External launch routing: the effects test window is not available yet");
@@ -130,9 +129,9 @@ private Q_SLOTS:
     void laterLaunchIsRouted();
 
 private:
-    // The app shows windows exactly for the notes `ids`, each on its stored layer, and no
-    // other window follows.
-    void verifyWindows(const DesktopApp &app, const QStringList &ids);
+    // The app shows windows exactly for the notes `ids`, each on its stored layer, and the
+    // main window when `mainWindowShown`; no other window follows.
+    void verifyWindows(const DesktopApp &app, const QStringList &ids, bool mainWindowShown);
 };
 
 void LaunchTest::init()
@@ -140,15 +139,17 @@ void LaunchTest::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
-void LaunchTest::verifyWindows(const DesktopApp &app, const QStringList &ids)
+void LaunchTest::verifyWindows(const DesktopApp &app, const QStringList &ids, bool mainWindowShown)
 {
     const QList<QRect> expected = sorted(geometriesOf(ids));
-    QVERIFY2(app.waitForWindowsAt(expected), app.describe().constData());
+    const auto shownAsExpected
+        = [&] { return app.noteWindowGeometries() == expected && (app.mainWindow() != 0) == mainWindowShown; };
+    QVERIFY2(waitFor(shownAsExpected, X11Probe::WaitMs), app.describe().constData());
     for (const QString &id : ids) {
         const WId window = app.windowAt(storedNote(id).geometry);
         QTRY_COMPARE_WITH_TIMEOUT(layerOnX(window), storedNote(id).layer, X11Probe::WaitMs);
     }
-    QVERIFY2(holdsFor([&] { return app.windowGeometries() == expected; }, SettleMs), app.describe().constData());
+    QVERIFY2(holdsFor(shownAsExpected, SettleMs), app.describe().constData());
 }
 
 void LaunchTest::autostartRestoresVisibleNotes_data()
@@ -180,7 +181,7 @@ void LaunchTest::autostartRestoresVisibleNotes()
     QVERIFY(app.seedNotes(store(storedIds)));
     QVERIFY2(app.start(arguments), app.describe().constData());
     QVERIFY2(app.process().waitForLine(infoLine(restoreLine)), app.describe().constData());
-    verifyWindows(app, openedIds);
+    verifyWindows(app, openedIds, false);
     if (QTest::currentTestFailed())
         return;
 
@@ -200,22 +201,22 @@ void LaunchTest::laterLaunchIsRouted_data()
     // What the instance logs after the line that names the forwarded arguments.
     QTest::addColumn<QStringList>("routeLines");
     QTest::addColumn<QStringList>("openedIds");
+    QTest::addColumn<bool>("mainWindowShown");
 
-    QTest::newRow("no arguments") << QStringList() << QStringList {NormalRouteLine, MainWindowLine}
-                                  << QStringList {NewestId};
+    QTest::newRow("no arguments") << QStringList() << QStringList {NormalRouteLine} << QStringList {NewestId} << true;
     // The launch points it out as an unknown option.
-    QTest::newRow("--LIST is no flag") << QStringList {QStringLiteral("--LIST")}
-                                       << QStringList {NormalRouteLine, MainWindowLine} << QStringList {NewestId};
-    QTest::newRow("--show-all") << QStringList {QStringLiteral("--show-all")}
-                                << QStringList {MainWindowLine, SettingsWindowLine} << QStringList {NewestId};
+    QTest::newRow("--LIST is no flag") << QStringList {QStringLiteral("--LIST")} << QStringList {NormalRouteLine}
+                                       << QStringList {NewestId} << true;
+    QTest::newRow("--show-all") << QStringList {QStringLiteral("--show-all")} << QStringList {SettingsWindowLine}
+                                << QStringList {NewestId} << true;
     QTest::newRow("--list --settings") << QStringList {QStringLiteral("--list"), QStringLiteral("--settings")}
-                                       << QStringList {MainWindowLine, SettingsWindowLine} << QStringList();
+                                       << QStringList {SettingsWindowLine} << QStringList() << true;
     QTest::newRow("--effects") << QStringList {QStringLiteral("--effects")} << QStringList {EffectsWindowLine}
-                               << QStringList();
+                               << QStringList() << false;
     QTest::newRow("--autostart --list") << QStringList {QStringLiteral("--autostart"), QStringLiteral("--list")}
                                         << QStringList {QStringLiteral("External launch routing: mode = autostart"),
                                                         RestoreThreeLine}
-                                        << VisibleIds;
+                                        << VisibleIds << false;
 }
 
 void LaunchTest::laterLaunchIsRouted()
@@ -223,6 +224,7 @@ void LaunchTest::laterLaunchIsRouted()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, routeLines);
     QFETCH(QStringList, openedIds);
+    QFETCH(bool, mainWindowShown);
 
     DesktopApp app;
     QVERIFY(app.isValid());
@@ -231,7 +233,7 @@ void LaunchTest::laterLaunchIsRouted()
     // window that shows up comes from the later launch.
     QVERIFY2(app.start({QStringLiteral("--settings")}), app.describe().constData());
     QVERIFY2(app.process().waitForLine(infoLine(SettingsWindowLine)), app.describe().constData());
-    verifyWindows(app, {});
+    verifyWindows(app, {}, false);
     if (QTest::currentTestFailed())
         return;
     const qsizetype linesBefore = app.process().stderrLines().size();
@@ -253,7 +255,7 @@ void LaunchTest::laterLaunchIsRouted()
     const QStringList expectedLines = QStringList {routingLine(QStringList {appPath()} + arguments)} + routeLines;
     QVERIFY2(waitFor([&] { return infoLines(app.process(), linesBefore).size() >= expectedLines.size(); }),
              app.describe().constData());
-    verifyWindows(app, openedIds);
+    verifyWindows(app, openedIds, mainWindowShown);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(infoLines(app.process(), linesBefore), expectedLines);

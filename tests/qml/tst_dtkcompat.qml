@@ -256,4 +256,9 @@ TestCase {
         verify(!D.DTK.hasBlurWindow)
         compare(typeof D.DTK.hasComposite, "boolean")
     }
+
+    // Off X11 (this runner draws offscreen) every window is composited.
+    function test_windowManagerHelperComposites() {
+        verify(D.WindowManagerHelper.hasComposite)
+    }
 }
