@@ -109,7 +109,12 @@ Item {
         color: root.lightTheme ? Qt.rgba(240 / 255, 240 / 255, 240 / 255, root.cardOpacity)
                                : Qt.rgba(40 / 255, 40 / 255, 40 / 255, root.cardOpacity)
         border.width: 1
-        border.color: root.lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
+        // Opaque, the border is the card's colour tinted: a translucent edge over nothing would
+        // show black.
+        border.color: {
+            const edge = root.lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
+            return root.composited ? edge : Qt.tint(card.color, edge)
+        }
 
         NoteHeader {
             id: header

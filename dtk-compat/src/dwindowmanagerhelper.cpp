@@ -1,6 +1,7 @@
 #include "dwindowmanagerhelper.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include <functional>
+#include <utility>
 
 namespace Dtk::Gui {
 
@@ -107,12 +109,13 @@ void registerQuickHelper()
 Q_COREAPP_STARTUP_FUNCTION(registerQuickHelper)
 
 // Follows the owner of the compositing manager's selection: X tells every change of owner
-// (XFixes selection events), so no polling is needed.
+// (XFixes selection events), so no polling is needed. `changed` runs after each change.
 class DWindowManagerHelper::CompositorWatch final : public QAbstractNativeEventFilter
 {
 public:
-    explicit CompositorWatch(Display *display)
+    CompositorWatch(Display *display, std::function<void()> changed)
         : m_display(display)
+        , m_changed(std::move(changed))
     {
         const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
         m_selection = XInternAtom(display, name.constData(), False);
@@ -132,8 +135,6 @@ public:
     }
 
     bool composited() const { return m_composited; }
-    // Called with the new state after every change of owner.
-    std::function<void(bool)> changed;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
@@ -145,8 +146,7 @@ public:
         const bool composited = readOwner();
         if (composited != m_composited) {
             m_composited = composited;
-            if (changed)
-                changed(composited);
+            m_changed();
         }
         return false;
     }
@@ -155,6 +155,7 @@ private:
     bool readOwner() const { return XGetSelectionOwner(m_display, m_selection) != None; }
 
     Display *m_display;
+    std::function<void()> m_changed;
     Atom m_selection = None;
     int m_eventBase = -1;
     bool m_composited = false;
@@ -166,8 +167,7 @@ DWindowManagerHelper::DWindowManagerHelper(QObject *parent)
     Display *display = x11Display();
     if (!display)
         return;
-    m_watch = std::make_unique<CompositorWatch>(display);
-    m_watch->changed = [this](bool) { Q_EMIT hasCompositeChanged(); };
+    m_watch = std::make_unique<CompositorWatch>(display, [this] { Q_EMIT hasCompositeChanged(); });
     qGuiApp->installNativeEventFilter(m_watch.get());
 }
 

@@ -13,7 +13,7 @@ Item {
     required property color dotColor
     // The list shows one priority menu at a time; this row asks for it through menuWanted.
     required property bool menuOpen
-    // After a pick the menu stays shut until the pointer has left it.
+    // After a pick with the pointer the menu stays shut until the pointer has left it.
     property bool menuSuppressed: false
     property bool confirmingDelete: false
 
@@ -61,7 +61,7 @@ Item {
         if (priorityMenu.activeFocus)
             dotArea.forceActiveFocus()
         menuWanted(false)
-        menuSuppressed = true
+        menuSuppressed = dotHover.hovered || priorityMenu.hovered
         priorityPicked(value)
     }
 

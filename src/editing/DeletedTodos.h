@@ -11,6 +11,7 @@
 class DeletedTodos final
 {
 public:
+    // The todos with one deleted todo back in them, and that todo's id.
     struct Restored
     {
         QJsonArray todos;

@@ -7,6 +7,7 @@
 #include "DesktopApp.h"
 #include "X11Probe.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -54,6 +55,30 @@ bool isRounded(const QRegion &shape, const QSize &size)
         && shape.contains(QPoint(right / 2, bottom)) && shape.contains(QPoint(6, 6));
 }
 
+// Paints the desktop behind the windows one calm colour, so that the cut corners show.
+void paintDesktop(QRgb colour)
+{
+    const X11Probe::DisplayPtr display = X11Probe::openDisplay();
+    if (!display)
+        return;
+    const Window root = DefaultRootWindow(display.get());
+    XSetWindowBackground(display.get(), root, colour & 0xffffff);
+    XClearWindow(display.get(), root);
+    XSync(display.get(), False);
+}
+
+// With QUILLET_SCREENSHOT_DIR set, saves the screen around the window as `name`.png there.
+bool saveScreenshot(WId window, const QString &name)
+{
+    const QString directory = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
+    if (directory.isEmpty())
+        return true;
+    const QRect area = X11Probe::rootGeometry(window).adjusted(-40, -40, 40, 40);
+    const QPixmap picture
+        = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    return QDir().mkpath(directory) && picture.save(directory + u'/' + name + QStringLiteral(".png"));
+}
+
 // The colour the screen shows at `point` of the window.
 QRgb shownColour(WId window, const QPoint &point)
 {
@@ -75,6 +100,7 @@ private Q_SLOTS:
     {
         TestSupport::Compositor compositor;
         QVERIFY(compositor.stop());
+        paintDesktop(qRgb(0x4a, 0x7b, 0xa7));
         DesktopApp app;
         QVERIFY(app.isValid());
         QVERIFY(app.seedNotes({noteRecord(NoteId,
@@ -94,6 +120,10 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(isRounded(boundingShape(window), size), X11Probe::WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(opaque(shownColour(window, cardPoint)), X11Probe::WaitMs);
+        // The card's 1 px edge is a tint of the card, not a translucent line shown black.
+        const QRgb edge = shownColour(window, QPoint(size.width() / 2, 0));
+        QVERIFY2(qRed(edge) > 50, qPrintable(QColor(edge).name()));
+        QVERIFY(saveScreenshot(window, QStringLiteral("note-no-compositor")));
 
         QVERIFY(compositor.start());
         QTRY_VERIFY_WITH_TIMEOUT(boundingShape(window) == QRegion(QRect(QPoint(0, 0), size)), X11Probe::WaitMs);

@@ -188,6 +188,11 @@ private Q_SLOTS:
         QCOMPARE(scene.storedTodos().at(0).toObject().value(u"priority"_s).toString(), u"orange"_s);
         QTRY_VERIFY(!rowItem(scene, u"a"_s)->property("menuOpen").toBool());
         QCOMPARE(focusName(scene), u"a/priorityDotArea"_s);
+        // The pointer still opens the menu after a pick made with the keyboard.
+        QTest::mouseMove(scene.view.get(), centreOf(findItem(rowItem(scene, u"a"_s), u"priorityDotArea"_s)));
+        QTRY_VERIFY(rowItem(scene, u"a"_s)->property("menuOpen").toBool());
+        QTest::mouseMove(scene.view.get(), centreOf(findItem(scene.root(), u"progressText"_s)));
+        QTRY_VERIFY(!rowItem(scene, u"a"_s)->property("menuOpen").toBool());
 
         QTest::keyClick(scene.view.get(), Qt::Key_Tab);
         QCOMPARE(focusName(scene), u"a/deleteButton"_s);
