@@ -58,8 +58,6 @@ const QString NewestId = Notes.at(4).id;
 
 const QString MainWindowLine = QStringLiteral("External launch routing: the main window is not available yet");
 const QString SettingsWindowLine = QStringLiteral("External launch routing: the settings window is not available yet");
-const QString EffectsWindowLine
-    = QStringLiteral("External launch routing: the effects test window is not available yet");
 const QString NormalRouteLine = QStringLiteral("External launch routing: mode = normal");
 const QString RestoreThreeLine = QStringLiteral("Autostart restore: opening 3 previously visible note window(s)");
 
@@ -210,8 +208,8 @@ void LaunchTest::laterLaunchIsRouted_data()
                                 << QStringList {MainWindowLine, SettingsWindowLine} << QStringList {NewestId};
     QTest::newRow("--list --settings") << QStringList {QStringLiteral("--list"), QStringLiteral("--settings")}
                                        << QStringList {MainWindowLine, SettingsWindowLine} << QStringList();
-    QTest::newRow("--effects") << QStringList {QStringLiteral("--effects")} << QStringList {EffectsWindowLine}
-                               << QStringList();
+    // The effects test panel opens without a line of its own.
+    QTest::newRow("--effects") << QStringList {QStringLiteral("--effects")} << QStringList() << QStringList();
     QTest::newRow("--autostart --list") << QStringList {QStringLiteral("--autostart"), QStringLiteral("--list")}
                                         << QStringList {QStringLiteral("External launch routing: mode = autostart"),
                                                         RestoreThreeLine}
