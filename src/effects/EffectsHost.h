@@ -2,11 +2,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickView>
 #include <QVariantList>
 
 #include <functional>
 
-class QQuickView;
 class QScreen;
 class QWindow;
 

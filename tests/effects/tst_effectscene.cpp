@@ -1,6 +1,10 @@
 // The overlay scene on the test session's display: fireworks launch, burst and paint until the
 // scene finishes and closes its window; powder particles move and fade on their own timeline;
-// missing particle values fall back to the scene's defaults.
+// missing particle values fall back to the scene's defaults; a main window that shows nothing
+// gives no powder.
+
+#include "EffectsLog.h"
+#include "effects/EffectsHost.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -137,6 +141,25 @@ private Q_SLOTS:
             QTest::qWait(200);
             QCOMPARE(paintedPixels(*view), 0);
         }
+    }
+
+    void transparentMainWindowStays()
+    {
+        EffectsLog::Collector log;
+        QObject context;
+        QQuickView main;
+        main.setColor(Qt::transparent);
+        main.setGeometry(200, 100, 300, 200);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        EffectsHost host(&context, {[&main] { return &main; }, [] {}});
+
+        host.triggerMainWindowPowderEffect();
+        QCOMPARE(host.activeOverlay(), nullptr);
+        QVERIFY(main.isVisible());
+        QCOMPARE(log.lines(),
+                 QStringList({u"effects: trigger powder"_s,
+                              u"effects: no powder particles QSize(300, 200) QRect(200,100 300x200)"_s}));
     }
 
     void particleValueFallsBack_data()
