@@ -13,12 +13,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QRasterWindow>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -40,6 +43,17 @@ double cpuMs()
     getrusage(RUSAGE_SELF, &usage);
     const auto ms = [](const timeval &time) { return time.tv_sec * 1000.0 + time.tv_usec / 1000.0; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// CPU time spent while the event loop idles for IdleMs.
+double idleCpuMs()
+{
+    // A plain event loop: QTest::qWait would spend CPU time of its own polling.
+    const double before = cpuMs();
+    QEventLoop idle;
+    QTimer::singleShot(IdleMs, &idle, &QEventLoop::quit);
+    idle.exec();
+    return cpuMs() - before;
 }
 
 // A main window with detail everywhere, so every sample of the grid becomes a particle.
@@ -92,13 +106,12 @@ Figures measure(EffectsHost &host, const std::function<void()> &play)
             figures.frameMs.push_back((now - lastFrame) / 1e6);
         lastFrame = now;
     });
-    QTest::qWaitFor([&] { return !overlay; }, EffectEndMs);
+    if (!QTest::qWaitFor([&] { return !overlay; }, EffectEndMs))
+        std::fprintf(stderr, "the overlay did not close within %d ms\n", EffectEndMs);
     figures.effectSeconds = wall.elapsed() / 1000.0;
     figures.effectCpuMs = cpuMs() - cpuBefore;
 
-    const double idleBefore = cpuMs();
-    QTest::qWait(IdleMs);
-    figures.idleCpuMs = cpuMs() - idleBefore;
+    figures.idleCpuMs = idleCpuMs();
     return figures;
 }
 
@@ -134,10 +147,13 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&main))
         return 1;
 
+    std::printf("idle before any effect: %5.1f ms/s\n", idleCpuMs() / (IdleMs / 1000.0));
     for (int run = 0; run < FireworksRuns; ++run)
         report("fireworks", measure(host, [&host] { host.triggerFireworksEffect(); }));
     for (int run = 0; run < PowderRuns; ++run) {
-        QTest::qWaitForWindowExposed(&main);
+        // The main window is back after each run.
+        if (!QTest::qWaitForWindowExposed(&main))
+            return 1;
         report("powder", measure(host, [&host] { host.triggerMainWindowPowderEffect(); }));
     }
     return 0;
