@@ -1,6 +1,8 @@
 # Every file of the resource bundle, by absolute path; src/CMakeLists.txt compiles them in
 # under the prefix "/" with resources/ as base, so resources/X is served as "qrc:/X".
 set(QUILLET_RESOURCE_FILES
+    ${CMAKE_CURRENT_LIST_DIR}/EffectOverlayWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/EffectsTestWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/NoteWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js

@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarNoteSync.h"
 #include "editing/TodoOperations.h"
+#include "effects/EffectsHost.h"
 #include "launch/LaunchDispatcher.h"
 #include "platform/WindowHints.h"
 #include "records/NotesList.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-// The settings and effects test windows are not part of this version yet.
+// The settings window is not part of this version yet.
 std::function<void()> notAvailable(const char *window)
 {
     return [window] { qInfo().noquote() << "External launch routing: the" << window << "is not available yet"; };
@@ -67,7 +68,8 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     , m_storeNotices(new StoreNotices(StoreNotices::defaultRescueFolder(), sceneShown, this))
     , m_notesList(std::make_unique<NotesList::Reader>())
     , m_summaries(std::make_unique<Summaries>(*m_notes, *m_settings, *m_usageEvents))
-    , m_todoOperations(std::make_unique<TodoOperations>(*m_notes, *m_usageEvents))
+    , m_todoOperations(
+          std::make_unique<TodoOperations>(*m_notes, *m_usageEvents, [this] { m_effects->celebrateTodoMilestone(); }))
     , m_dataTransfer(std::make_unique<DataTransfer>(*m_notes, *m_usageEvents))
     , m_fileChooser(std::make_unique<DialogFileChooser>())
 {
@@ -103,12 +105,13 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
                                                       0);
                                        }},
                                       this);
+    m_effects = new EffectsHost(this, {[this] { return listWindow(); }, [this] { showListWindow(); }}, this);
 
     m_launch = new LaunchDispatcher({[this] { m_noteWindows->restoreAutostartNotes(); },
                                      [this] { m_noteWindows->openLatestNoteOrCreate(); },
                                      [this] { showListWindow(); },
                                      notAvailable("settings window"),
-                                     notAvailable("effects test window")},
+                                     [this] { showEffectsTestWindow(); }},
                                     this);
 
     m_telemetry = new TelemetryService(m_storagePath, this);
@@ -131,6 +134,7 @@ TodoApp::~TodoApp()
     }
     // The scenes go while every unit they bind to still exists.
     delete m_trayIcon;
+    delete m_effects;
     delete m_mainWindow;
     m_noteWindows->destroyAll();
 }
@@ -547,6 +551,21 @@ QString TodoApp::importData()
 void TodoApp::showAboutDialog()
 {
     AboutDialog::show();
+}
+
+void TodoApp::showEffectsTestWindow()
+{
+    m_effects->showEffectsTestWindow();
+}
+
+void TodoApp::triggerFireworksEffect()
+{
+    m_effects->triggerFireworksEffect();
+}
+
+void TodoApp::triggerMainWindowPowderEffect()
+{
+    m_effects->triggerMainWindowPowderEffect();
 }
 
 void TodoApp::setFileChooser(std::unique_ptr<FileChooser> chooser)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class DataTransfer;
+class EffectsHost;
 class EventsStore;
 class FileChooser;
 class LaunchDispatcher;
@@ -176,6 +177,11 @@ public:
     QWindow *listWindow() const;
     // Opens a new About dialog.
     Q_INVOKABLE void showAboutDialog();
+    // The effects, forwarded to EffectsHost: the test panel, fireworks over the main window's
+    // screen, and the main window dissolving into powder.
+    Q_INVOKABLE void showEffectsTestWindow();
+    Q_INVOKABLE void triggerFireworksEffect();
+    Q_INVOKABLE void triggerMainWindowPowderEffect();
 
     // Routes the first launch: autostart restore, the windows named by flags, or an ordinary start.
     void handleInitialLaunch(const QStringList &arguments, int attempt);
@@ -253,6 +259,7 @@ private:
     NoteWindows *m_noteWindows;
     LaunchDispatcher *m_launch;
     MainWindowHost *m_mainWindow;
+    EffectsHost *m_effects = nullptr;
     MainWindowLook *m_look;
     std::unique_ptr<NotesList::Reader> m_notesList;
     std::unique_ptr<Summaries> m_summaries;

@@ -8,12 +8,14 @@
 namespace {
 
 const QString TodosKey = QStringLiteral("todos");
+constexpr int TodoMilestone = 50;
 
 } // namespace
 
-TodoOperations::TodoOperations(NotesStore &notes, UsageEventHook &usageEvents)
+TodoOperations::TodoOperations(NotesStore &notes, UsageEventHook &usageEvents, std::function<void()> milestoneReached)
     : m_notes(notes)
     , m_usageEvents(usageEvents)
+    , m_milestoneReached(std::move(milestoneReached))
 { }
 
 void TodoOperations::report(const QString &eventName, const QJsonObject &properties)
@@ -59,6 +61,8 @@ QString TodoOperations::addTodoToNote(const QString &noteId, const QString &text
     setTodos(noteId, todos);
 
     const int totalTodos = TodoEdits::filledTodoCount(m_notes.notes());
+    if (totalTodos > 0 && totalTodos % TodoMilestone == 0)
+        m_milestoneReached();
     report(QStringLiteral("todo_created"),
            {{QStringLiteral("totalTodos"), totalTodos},
             {QStringLiteral("noteTodoCount"), static_cast<int>(todos.size())}});

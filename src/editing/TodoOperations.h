@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class NotesStore;
@@ -14,7 +15,9 @@ class UsageEventHook;
 class TodoOperations final
 {
 public:
-    TodoOperations(NotesStore &notes, UsageEventHook &usageEvents);
+    // `milestoneReached` runs whenever an added todo makes the number of todos with text over
+    // all notes a multiple of 50.
+    TodoOperations(NotesStore &notes, UsageEventHook &usageEvents, std::function<void()> milestoneReached);
 
     // Sets a note's title: trimmed, or "未命名待办" when blank.
     void updateNoteTitle(const QString &noteId, const QString &title);
@@ -41,4 +44,5 @@ private:
 
     NotesStore &m_notes;
     UsageEventHook &m_usageEvents;
+    const std::function<void()> m_milestoneReached;
 };

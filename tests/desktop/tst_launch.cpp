@@ -57,8 +57,6 @@ const QStringList HiddenIds {Notes.at(3).id, Notes.at(4).id};
 const QString NewestId = Notes.at(4).id;
 
 const QString SettingsWindowLine = QStringLiteral("External launch routing: the settings window is not available yet");
-const QString EffectsWindowLine
-    = QStringLiteral("External launch routing: the effects test window is not available yet");
 const QString NormalRouteLine = QStringLiteral("External launch routing: mode = normal");
 const QString RestoreThreeLine = QStringLiteral("Autostart restore: opening 3 previously visible note window(s)");
 
@@ -211,8 +209,9 @@ void LaunchTest::laterLaunchIsRouted_data()
                                 << QStringList {NewestId} << true;
     QTest::newRow("--list --settings") << QStringList {QStringLiteral("--list"), QStringLiteral("--settings")}
                                        << QStringList {SettingsWindowLine} << QStringList() << true;
-    QTest::newRow("--effects") << QStringList {QStringLiteral("--effects")} << QStringList {EffectsWindowLine}
-                               << QStringList() << false;
+    // The effects test panel opens without a line of its own.
+    QTest::newRow("--effects") << QStringList {QStringLiteral("--effects")} << QStringList() << QStringList()
+                               << false;
     QTest::newRow("--autostart --list") << QStringList {QStringLiteral("--autostart"), QStringLiteral("--list")}
                                         << QStringList {QStringLiteral("External launch routing: mode = autostart"),
                                                         RestoreThreeLine}

@@ -1,0 +1,113 @@
+// The effects in the app on the test session's display: the fiftieth todo dissolves the real
+// main window 220 ms later, once, and brings it back; the test panel plays the fireworks.
+
+#include "EditingSupport.h"
+#include "EffectsLog.h"
+#include "app/TodoApp.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace EditingSupport;
+
+constexpr int PowderDelayMs = 220;
+// Long enough for the main window to be built, the powder to run 3.2 s and the window to return.
+constexpr int PowderRoundTripMs = 10000;
+
+QJsonArray notesWithTodos(int count)
+{
+    QJsonArray todos;
+    for (int i = 0; i < count; ++i)
+        todos.append(todo(u"t%1"_s.arg(i), u"todo %1"_s.arg(i)));
+    return {note(u"n1"_s, u"Many"_s, todos)};
+}
+
+QQuickView *viewOf(const QString &scene)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        auto *view = qobject_cast<QQuickView *>(window);
+        if (view && view->source() == QUrl(scene))
+            return view;
+    }
+    return nullptr;
+}
+
+void click(QQuickView *view, const char *objectName)
+{
+    auto *item = view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(objectName));
+    QVERIFY2(item, objectName);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
+}
+
+} // namespace
+
+class EffectsAppTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fiftiethTodoDissolvesTheMainWindowOnce()
+    {
+        EffectsLog::Collector log;
+        StartedApp fixture(notesWithTodos(49));
+        QVERIFY(fixture.isValid());
+        fixture.app.showListWindow();
+        QWindow *main = fixture.app.listWindow();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        log.clear();
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(!fixture.app.addTodoToNote(u"n1"_s, u"the fiftieth"_s).isEmpty());
+        QCOMPARE(log.count(u"effects: trigger powder"_s), 0);
+        QTRY_COMPARE(log.count(u"effects: trigger powder"_s), 1);
+        QVERIFY(elapsed.elapsed() >= PowderDelayMs);
+        QTRY_COMPARE(log.count(u"effects: show overlay \"powder\""_s), 1);
+        QVERIFY(!main->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), PowderRoundTripMs);
+        QCOMPARE(fixture.app.listWindow(), main);
+
+        // The 51st earns nothing; the overlay of the 50th came once.
+        QVERIFY(!fixture.app.addTodoToNote(u"n1"_s, u"the fifty-first"_s).isEmpty());
+        QTest::qWait(2 * PowderDelayMs);
+        QCOMPARE(log.count(u"effects: trigger powder"_s), 1);
+        QCOMPARE(log.count(u"effects: show overlay"_s), 1);
+    }
+
+    void testPanelPlaysFireworks()
+    {
+        EffectsLog::Collector log;
+        StartedApp fixture(notesWithTodos(3));
+        QVERIFY(fixture.isValid());
+
+        fixture.app.showEffectsTestWindow();
+        QQuickView *panel = viewOf(u"qrc:/EffectsTestWindow.qml"_s);
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QCOMPARE(panel->rootContext()->contextProperty(u"app"_s).value<QObject *>(), &fixture.app);
+        fixture.app.showEffectsTestWindow();
+        QCOMPARE(viewOf(u"qrc:/EffectsTestWindow.qml"_s), panel);
+
+        click(panel, "fireworksButton");
+        QCOMPARE(log.count(u"effects: trigger fireworks"_s), 1);
+        QQuickView *overlay = viewOf(u"qrc:/EffectOverlayWindow.qml"_s);
+        QVERIFY(overlay);
+        QCOMPARE(overlay->geometry(), QGuiApplication::primaryScreen()->geometry());
+
+        click(panel, "closeButton");
+        QTRY_VERIFY(!panel->isVisible());
+    }
+};
+
+QTEST_MAIN(EffectsAppTest)
+#include "tst_effectsapp.moc"
