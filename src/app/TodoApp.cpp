@@ -22,6 +22,7 @@
 #include "wallpaper/WallpaperCache.h"
 #include "windows/MainWindowHost.h"
 #include "windows/NoteWindows.h"
+#include "windows/SettingsWindowHost.h"
 #include "windows/WindowPlacement.h"
 
 #include <QCursor>
@@ -36,7 +37,7 @@
 
 namespace {
 
-// The settings and effects test windows are not part of this version yet.
+// The effects test window is not part of this version yet.
 std::function<void()> notAvailable(const char *window)
 {
     return [window] { qInfo().noquote() << "External launch routing: the" << window << "is not available yet"; };
@@ -104,10 +105,19 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
                                        }},
                                       this);
 
+    m_settingsWindow = new SettingsWindowHost(
+        this,
+        QUrl(QStringLiteral("qrc:/SettingsWindow.qml")),
+        [this] {
+            trackEvent(
+                QStringLiteral("settings_opened"), QStringLiteral("页面访问"), QStringLiteral("settings"), {}, 0);
+        },
+        this);
+
     m_launch = new LaunchDispatcher({[this] { m_noteWindows->restoreAutostartNotes(); },
                                      [this] { m_noteWindows->openLatestNoteOrCreate(); },
                                      [this] { showListWindow(); },
-                                     [] { qInfo("Tray: the settings window is not available yet"); },
+                                     [this] { showSettingsWindow(); },
                                      notAvailable("effects test window")},
                                     this);
 
@@ -132,6 +142,7 @@ TodoApp::~TodoApp()
     // The scenes go while every unit they bind to still exists.
     delete m_trayIcon;
     delete m_mainWindow;
+    delete m_settingsWindow;
     m_noteWindows->destroyAll();
 }
 
@@ -160,7 +171,7 @@ void TodoApp::createTrayIcon()
                                [this] { return summarizeNotesRange(QStringLiteral("week")); },
                                [this] { return summarizeNotesRange(QStringLiteral("month")); },
                                [this] { showFeedbackDialog(); },
-                               [] { qInfo("Tray: the settings window is not available yet"); },
+                               [this] { showSettingsWindow(); },
                                [this] { bringLatestNoteForward(); }},
                               this);
 }
@@ -178,6 +189,16 @@ void TodoApp::watchLauncher()
 void TodoApp::showListWindow()
 {
     m_mainWindow->showListWindow();
+}
+
+void TodoApp::showSettingsWindow()
+{
+    m_settingsWindow->showSettingsWindow();
+}
+
+QQuickView *TodoApp::settingsWindow() const
+{
+    return m_settingsWindow->settingsWindow();
 }
 
 void TodoApp::showFeedbackDialog()
