@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic as B
 
 // A page of the settings window: scrolls vertically, starting with its title and description;
 // its children stack below them.
-B.ScrollView {
+Flickable {
     id: page
 
     required property SettingsColors colors
@@ -15,12 +15,16 @@ B.ScrollView {
     signal toastRequested(string message)
 
     clip: true
-    contentWidth: availableWidth
-    B.ScrollBar.horizontal.policy: B.ScrollBar.AlwaysOff
+    // A settings panel stops at its ends instead of stretching past them.
+    boundsBehavior: Flickable.StopAtBounds
+    contentWidth: width
+    contentHeight: column.implicitHeight
+
+    B.ScrollBar.vertical: B.ScrollBar {}
 
     Column {
         id: column
-        width: page.availableWidth
+        width: page.width
         spacing: 12
 
         Text {

@@ -55,7 +55,7 @@ SettingsPage {
 
                     contentItem: Text {
                         text: openButton.text
-                        font: openButton.font
+                        font.pixelSize: 13
                         font.underline: openButton.hovered
                         color: page.colors.accent
                         verticalAlignment: Text.AlignVCenter
