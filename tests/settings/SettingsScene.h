@@ -7,6 +7,7 @@
 #include "../qml/NoteSceneFixture.h"
 #include "EditingSupport.h"
 
+#include <QDateTime>
 #include <QQuickView>
 #include <QTest>
 #include <QWheelEvent>
@@ -105,6 +106,8 @@ public:
                               Qt::NoModifier,
                               Qt::NoScrollPhase,
                               false);
+            // Flickable takes the wheel's speed from the time between events.
+            event.setTimestamp(ulong(QDateTime::currentMSecsSinceEpoch()));
             QCoreApplication::sendEvent(view(), &event);
             QTest::qWait(20);
         }

@@ -74,10 +74,8 @@ private Q_SLOTS:
         QFETCH(double, to);
         Scene scene;
         QVERIFY(scene.open());
-        // Tall enough for every slider of the page, which the wheel does not reach here.
-        scene.view()->resize(760, 860);
         QQuickItem *slider = scene.item(u"slider_"_s + key);
-        QTRY_VERIFY(scene.bringIntoView(slider, u"page0"_s));
+        QVERIFY(scene.bringIntoView(slider, u"page0"_s));
         QCOMPARE(slider->property("to").toDouble(), to);
 
         const QList<double> stored = dragSlider(scene, slider, key);
