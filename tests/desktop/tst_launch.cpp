@@ -56,12 +56,14 @@ const QStringList VisibleIds {Notes.at(0).id, Notes.at(1).id, Notes.at(2).id};
 const QStringList HiddenIds {Notes.at(3).id, Notes.at(4).id};
 const QString NewestId = Notes.at(4).id;
 
-const QString MainWindowLine = QStringLiteral("External launch routing: the main window is not available yet");
-const QString SettingsWindowLine = QStringLiteral("External launch routing: the settings window is not available yet");
 const QString EffectsWindowLine
     = QStringLiteral("External launch routing: the effects test window is not available yet");
 const QString NormalRouteLine = QStringLiteral("External launch routing: mode = normal");
 const QString RestoreThreeLine = QStringLiteral("Autostart restore: opening 3 previously visible note window(s)");
+
+// The windows that show no note, told apart by their size.
+const QSize MainWindowSize(960, 680);
+const QSize SettingsWindowSize(760, 560);
 
 // How long the windows must stay as they are: a window a launch opens shows up well within this
 // after the launch's last log line.
@@ -107,6 +109,39 @@ QStringList infoLines(const AppProcess &app, qsizetype from = 0)
     return lines;
 }
 
+bool isNoteRectangle(const QRect &rectangle)
+{
+    return std::any_of(
+        Notes.cbegin(), Notes.cend(), [&](const StoredNote &note) { return note.geometry == rectangle; });
+}
+
+QList<QSize> sortedSizes(QList<QSize> sizes)
+{
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    return sizes;
+}
+
+// The app's windows as note rectangles and, for the windows at no note rectangle, their sizes.
+struct ShownWindows
+{
+    QList<QRect> notes;
+    QList<QSize> others;
+    bool operator==(const ShownWindows &) const = default;
+};
+
+ShownWindows shownWindows(const DesktopApp &app)
+{
+    ShownWindows shown;
+    for (const QRect &window : app.windowGeometries()) {
+        if (isNoteRectangle(window))
+            shown.notes.append(window);
+        else
+            shown.others.append(window.size());
+    }
+    shown.others = sortedSizes(shown.others);
+    return shown;
+}
+
 QStringList allIds()
 {
     QStringList ids;
@@ -130,9 +165,9 @@ private Q_SLOTS:
     void laterLaunchIsRouted();
 
 private:
-    // The app shows windows exactly for the notes `ids`, each on its stored layer, and no
-    // other window follows.
-    void verifyWindows(const DesktopApp &app, const QStringList &ids);
+    // The app shows windows exactly for the notes `ids`, each on its stored layer, besides
+    // windows of the sizes `others`, and no other window follows.
+    void verifyWindows(const DesktopApp &app, const QStringList &ids, QList<QSize> others = {});
 };
 
 void LaunchTest::init()
@@ -140,15 +175,16 @@ void LaunchTest::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
-void LaunchTest::verifyWindows(const DesktopApp &app, const QStringList &ids)
+void LaunchTest::verifyWindows(const DesktopApp &app, const QStringList &ids, QList<QSize> others)
 {
-    const QList<QRect> expected = sorted(geometriesOf(ids));
-    QVERIFY2(app.waitForWindowsAt(expected), app.describe().constData());
+    const ShownWindows expected {sorted(geometriesOf(ids)), sortedSizes(std::move(others))};
+    const auto matches = [&] { return shownWindows(app) == expected; };
+    QVERIFY2(waitFor([&] { return matches() || !app.process().isRunning(); }) && matches(), app.describe().constData());
     for (const QString &id : ids) {
         const WId window = app.windowAt(storedNote(id).geometry);
         QTRY_COMPARE_WITH_TIMEOUT(layerOnX(window), storedNote(id).layer, X11Probe::WaitMs);
     }
-    QVERIFY2(holdsFor([&] { return app.windowGeometries() == expected; }, SettleMs), app.describe().constData());
+    QVERIFY2(holdsFor(matches, SettleMs), app.describe().constData());
 }
 
 void LaunchTest::autostartRestoresVisibleNotes_data()
@@ -200,22 +236,26 @@ void LaunchTest::laterLaunchIsRouted_data()
     // What the instance logs after the line that names the forwarded arguments.
     QTest::addColumn<QStringList>("routeLines");
     QTest::addColumn<QStringList>("openedIds");
+    // The sizes of the windows that show no note, the settings window of the first start included.
+    QTest::addColumn<QList<QSize>>("others");
 
-    QTest::newRow("no arguments") << QStringList() << QStringList {NormalRouteLine, MainWindowLine}
-                                  << QStringList {NewestId};
+    const QList<QSize> settingsOnly {SettingsWindowSize};
+    const QList<QSize> mainAndSettings {MainWindowSize, SettingsWindowSize};
+    QTest::newRow("no arguments") << QStringList() << QStringList {NormalRouteLine} << QStringList {NewestId}
+                                  << mainAndSettings;
     // The launch points it out as an unknown option.
-    QTest::newRow("--LIST is no flag") << QStringList {QStringLiteral("--LIST")}
-                                       << QStringList {NormalRouteLine, MainWindowLine} << QStringList {NewestId};
-    QTest::newRow("--show-all") << QStringList {QStringLiteral("--show-all")}
-                                << QStringList {MainWindowLine, SettingsWindowLine} << QStringList {NewestId};
+    QTest::newRow("--LIST is no flag") << QStringList {QStringLiteral("--LIST")} << QStringList {NormalRouteLine}
+                                       << QStringList {NewestId} << mainAndSettings;
+    QTest::newRow("--show-all") << QStringList {QStringLiteral("--show-all")} << QStringList() << QStringList {NewestId}
+                                << mainAndSettings;
     QTest::newRow("--list --settings") << QStringList {QStringLiteral("--list"), QStringLiteral("--settings")}
-                                       << QStringList {MainWindowLine, SettingsWindowLine} << QStringList();
+                                       << QStringList() << QStringList() << mainAndSettings;
     QTest::newRow("--effects") << QStringList {QStringLiteral("--effects")} << QStringList {EffectsWindowLine}
-                               << QStringList();
+                               << QStringList() << settingsOnly;
     QTest::newRow("--autostart --list") << QStringList {QStringLiteral("--autostart"), QStringLiteral("--list")}
                                         << QStringList {QStringLiteral("External launch routing: mode = autostart"),
                                                         RestoreThreeLine}
-                                        << VisibleIds;
+                                        << VisibleIds << settingsOnly;
 }
 
 void LaunchTest::laterLaunchIsRouted()
@@ -223,15 +263,15 @@ void LaunchTest::laterLaunchIsRouted()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, routeLines);
     QFETCH(QStringList, openedIds);
+    QFETCH(QList<QSize>, others);
 
     DesktopApp app;
     QVERIFY(app.isValid());
     QVERIFY(app.seedNotes(store(allIds())));
-    // The settings window is not built yet, so this start opens no window at all and every
-    // window that shows up comes from the later launch.
+    // This start opens the settings window only; every note window and main window that shows
+    // up comes from the later launch.
     QVERIFY2(app.start({QStringLiteral("--settings")}), app.describe().constData());
-    QVERIFY2(app.process().waitForLine(infoLine(SettingsWindowLine)), app.describe().constData());
-    verifyWindows(app, {});
+    verifyWindows(app, {}, {SettingsWindowSize});
     if (QTest::currentTestFailed())
         return;
     const qsizetype linesBefore = app.process().stderrLines().size();
@@ -253,7 +293,7 @@ void LaunchTest::laterLaunchIsRouted()
     const QStringList expectedLines = QStringList {routingLine(QStringList {appPath()} + arguments)} + routeLines;
     QVERIFY2(waitFor([&] { return infoLines(app.process(), linesBefore).size() >= expectedLines.size(); }),
              app.describe().constData());
-    verifyWindows(app, openedIds);
+    verifyWindows(app, openedIds, others);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(infoLines(app.process(), linesBefore), expectedLines);
