@@ -322,7 +322,7 @@ D.ApplicationWindow {
         spacing: 4
 
         SidebarIconButton {
-            objectName: "summaryButton"
+            objectName: "sidebarSummaryButton"
             scene: root
             kind: "ai"
             tip: "AI总结"
@@ -365,6 +365,7 @@ D.ApplicationWindow {
 
     SyncDateDialog {
         id: syncDateDialog
+        objectName: "syncDateDialog"
         appObject: app
         lightTheme: root.lightTheme
         onSyncCompleted: message => root.notify(message)

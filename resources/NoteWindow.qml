@@ -15,7 +15,10 @@ Item {
 
     readonly property bool lightTheme: app.noteTheme === "light"
         || (app.noteTheme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
-    readonly property real cardOpacity: Math.max(0, Math.min(100, app.opacity)) / 100
+    // Without a compositing manager nothing blends a translucent card with the desktop: it is
+    // drawn opaque, and the window is clipped to the card's rounded outline.
+    readonly property bool composited: D.WindowManagerHelper.hasComposite
+    readonly property real cardOpacity: composited ? Math.max(0, Math.min(100, app.opacity)) / 100 : 1
     readonly property NoteTheme theme: NoteTheme {
         light: root.lightTheme
     }
@@ -46,6 +49,8 @@ Item {
 
     function windowVisibilityChanged() {
         const shown = Window.visibility !== Window.Hidden
+        if (!shown)
+            list.menuTodoId = ""
         if (shown && !windowShown)
             inputTimer.restart()
         windowShown = shown
@@ -55,6 +60,7 @@ Item {
     function observePress(x: real, y: real) {
         // Where the user presses decides the focus from now on, not an earlier request.
         list.clearFocusRequest()
+        list.closeMenuUnlessAt(pressObserver, x, y)
         const editor = list.activeEditor
         const title = header.titleEditor
         if (editor && editor.activeFocus && !editor.contains(pressObserver.mapToItem(editor, x, y)))
@@ -72,6 +78,14 @@ Item {
         id: inputTimer
         interval: 160
         onTriggered: list.ensureInputRow()
+    }
+
+    // Ctrl+Z brings back the todo deleted last in this window, through the controller so that
+    // the store and every other view follow. An editor with typing of its own to undo keeps
+    // the key.
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        onActivated: noteController.undoDelete()
     }
 
     Timer {
@@ -95,7 +109,12 @@ Item {
         color: root.lightTheme ? Qt.rgba(240 / 255, 240 / 255, 240 / 255, root.cardOpacity)
                                : Qt.rgba(40 / 255, 40 / 255, 40 / 255, root.cardOpacity)
         border.width: 1
-        border.color: root.lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
+        // Opaque, the border is the card's colour tinted: a translucent edge over nothing would
+        // show black.
+        border.color: {
+            const edge = root.lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
+            return root.composited ? edge : Qt.tint(card.color, edge)
+        }
 
         NoteHeader {
             id: header

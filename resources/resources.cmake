@@ -2,6 +2,7 @@
 # under the prefix "/" with resources/ as base, so resources/X is served as "qrc:/X".
 set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/NoteWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
     ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml
@@ -38,7 +39,9 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/TitleContextMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/TrashGlyph.qml
     ${CMAKE_CURRENT_LIST_DIR}/ListWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/DragHandle.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/FocusRing.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteHeader.qml

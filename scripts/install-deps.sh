@@ -11,8 +11,8 @@ packages=(
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects
     qml6-module-qttest
-    libx11-dev libxdamage-dev libxtst-dev
-    xvfb openbox x11-utils xdotool dbus dbus-x11 fonts-noto-cjk
+    libx11-dev libxdamage-dev libxfixes-dev libxtst-dev at-spi2-core python3-pyatspi
+    xvfb openbox xcompmgr x11-utils xdotool dbus dbus-x11 fonts-noto-cjk
     appstream desktop-file-utils groff-base
 )
 

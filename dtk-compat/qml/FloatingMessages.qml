@@ -1,45 +1,33 @@
 import QtQuick
 import QtQuick.Controls.impl
-import org.deepin.dtk 1.0 as D
 
 // The floating messages of one window, stacked at its bottom centre, at most three at once.
+// They take the window's palette, so they follow its theme. Each message is a child of this
+// column while it is shown.
 Column {
     id: messageColumn
 
     readonly property int capacity: 3
-    property int __serial: 0
-    readonly property bool __dark: D.DTK.themeType === D.ApplicationHelper.DarkType
 
     // Called by DTK.sendMessage; returns whether the message is shown.
     function show(content, iconName, duration, msgId) {
-        const message = {
+        const properties = {
             "content": String(content),
             "iconName": String(iconName),
             "duration": Number(duration),
-            "msgId": String(msgId),
-            "serial": ++__serial
+            "msgId": String(msgId)
         }
-        if (message.msgId !== "") {
-            for (let i = 0; i < messages.count; ++i) {
-                if (messages.get(i).msgId === message.msgId) {
-                    messages.set(i, message)
+        if (properties.msgId !== "") {
+            for (let i = 0; i < children.length; ++i) {
+                if (children[i].msgId === properties.msgId) {
+                    children[i].replace(properties)
                     return true
                 }
             }
         }
-        if (messages.count >= capacity)
+        if (children.length >= capacity)
             return false
-        messages.append(message)
-        return true
-    }
-
-    function __remove(serial) {
-        for (let i = 0; i < messages.count; ++i) {
-            if (messages.get(i).serial === serial) {
-                messages.remove(i)
-                return
-            }
-        }
+        return messageComponent.createObject(messageColumn, properties) !== null
     }
 
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
@@ -48,32 +36,33 @@ Column {
     spacing: 10
     z: 99
 
-    ListModel {
-        id: messages
-    }
+    Component {
+        id: messageComponent
 
-    Repeater {
-        model: messages
-
-        delegate: Rectangle {
+        Rectangle {
             id: message
 
-            required property string content
-            required property string iconName
-            required property int duration
-            required property int serial
+            property string content
+            property string iconName
+            property int duration
+            property string msgId
+
+            function replace(properties) {
+                content = properties.content
+                iconName = properties.iconName
+                duration = properties.duration
+                if (duration > 0)
+                    lifetime.restart()
+                else
+                    lifetime.stop()
+            }
 
             x: (messageColumn.width - width) / 2
             width: Math.min(450, row.implicitWidth + 24)
             height: row.implicitHeight + 16
             radius: 8
-            color: messageColumn.__dark ? "#2b2c2e" : "#ffffff"
-            border.color: messageColumn.__dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
-
-            onSerialChanged: {
-                if (duration > 0)
-                    lifetime.restart()
-            }
+            color: messageColumn.palette.base
+            border.color: Qt.rgba(messageText.color.r, messageText.color.g, messageText.color.b, 0.1)
 
             Row {
                 id: row
@@ -85,26 +74,30 @@ Column {
                     visible: message.iconName !== ""
                     source: visible ? "qrc:/dtk-compat/icons/" + message.iconName + ".svg" : ""
                     sourceSize: Qt.size(20, 20)
-                    color: text.color
+                    color: messageText.color
                 }
 
                 Text {
-                    id: text
+                    id: messageText
                     objectName: "floatingMessageText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 450 - 24 - (message.iconName !== "" ? 28 : 0))
                     text: message.content
-                    color: messageColumn.__dark ? "#e5e5e5" : "#1f1f1f"
+                    color: messageColumn.palette.text
                     font.pixelSize: 13
                     wrapMode: Text.Wrap
                 }
             }
 
+            // Leaves the column at once, so that a new message can take its place.
             Timer {
                 id: lifetime
                 interval: Math.max(1, message.duration)
                 running: message.duration > 0
-                onTriggered: messageColumn.__remove(message.serial)
+                onTriggered: {
+                    message.parent = null
+                    message.destroy()
+                }
             }
         }
     }

@@ -123,7 +123,7 @@ Item {
             id: menuButton
             objectName: "titleBarMenuButton"
             visible: control.menu !== null && !control.menuDisabled
-            Accessible.name: qsTr("Menu")
+            Accessible.name: "菜单"
             onClicked: control.__popupMenu()
             implicitWidth: 50
             implicitHeight: 50
@@ -136,7 +136,7 @@ Item {
             visible: control.__hasButtonHint(Qt.WindowMinimizeButtonHint)
             iconName: "window_minimize"
             color: control.textColor
-            Accessible.name: qsTr("Minimize")
+            Accessible.name: "最小化"
             onClicked: Window.window.showMinimized()
         }
 
@@ -146,7 +146,7 @@ Item {
             visible: control.__hasButtonHint(Qt.WindowMaximizeButtonHint)
             iconName: maximized ? "window_restore" : "window_maximize"
             color: control.textColor
-            Accessible.name: maximized ? qsTr("Restore") : qsTr("Maximize")
+            Accessible.name: maximized ? "还原" : "最大化"
             onClicked: control.__toggleMaximized()
         }
 
@@ -155,7 +155,7 @@ Item {
             visible: control.__hasButtonHint(Qt.WindowCloseButtonHint)
             iconName: "window_close"
             color: control.textColor
-            Accessible.name: qsTr("Close")
+            Accessible.name: "关闭"
             onClicked: Window.window.close()
         }
     }

@@ -1,9 +1,9 @@
 import QtQuick
 import QtQuick.Controls.impl
 
+// Window button icons are drawn for the whole 50 × 50 button.
 IconImage {
     property string iconName
     source: "qrc:/dtk-compat/icons/" + iconName + ".svg"
-    sourceSize: Qt.size(16, 16)
-    fillMode: Image.Pad
+    sourceSize: Qt.size(50, 50)
 }

@@ -30,6 +30,10 @@ QuickGlobalObject::QuickGlobalObject(QQmlEngine *engine)
     : m_engine(engine)
 {
     connect(Helper::instance(), &Helper::themeTypeChanged, this, &QuickGlobalObject::themeTypeChanged);
+    connect(Dtk::Gui::DWindowManagerHelper::instance(),
+            &Dtk::Gui::DWindowManagerHelper::hasCompositeChanged,
+            this,
+            &QuickGlobalObject::hasCompositeChanged);
 }
 
 QuickApplicationHelper::ColorType QuickGlobalObject::themeType() const

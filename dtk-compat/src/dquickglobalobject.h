@@ -16,7 +16,7 @@ class QuickGlobalObject final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Dtk::Quick::QuickApplicationHelper::ColorType themeType READ themeType NOTIFY themeTypeChanged)
-    Q_PROPERTY(bool hasComposite READ hasComposite CONSTANT)
+    Q_PROPERTY(bool hasComposite READ hasComposite NOTIFY hasCompositeChanged)
     Q_PROPERTY(bool hasBlurWindow READ hasBlurWindow CONSTANT)
     Q_PROPERTY(bool hasAnimation READ hasAnimation CONSTANT)
 
@@ -39,6 +39,7 @@ public:
 
 Q_SIGNALS:
     void themeTypeChanged();
+    void hasCompositeChanged();
 
 private:
     QQuickItem *messageLayer(QQuickWindow *window);

@@ -1,12 +1,20 @@
 #include "dwindowmanagerhelper.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QWindow>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <utility>
 
 namespace Dtk::Gui {
 
@@ -67,21 +75,119 @@ private:
     QByteArray m_name;
 };
 
+// QML's "WindowManagerHelper": one small object per engine that forwards to the one helper.
+class QuickWindowManagerHelper final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool hasComposite READ hasComposite NOTIFY hasCompositeChanged)
+
+public:
+    QuickWindowManagerHelper()
+    {
+        connect(DWindowManagerHelper::instance(),
+                &DWindowManagerHelper::hasCompositeChanged,
+                this,
+                &QuickWindowManagerHelper::hasCompositeChanged);
+    }
+
+    bool hasComposite() const { return DWindowManagerHelper::instance()->hasComposite(); }
+
+Q_SIGNALS:
+    void hasCompositeChanged();
+};
+
+void registerQuickHelper()
+{
+    qmlRegisterSingletonType<QuickWindowManagerHelper>(
+        "org.deepin.dtk", 1, 0, "WindowManagerHelper", [](QQmlEngine *, QJSEngine *) -> QObject * {
+            return new QuickWindowManagerHelper;
+        });
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(registerQuickHelper)
+
+// Follows the owner of the compositing manager's selection: X tells every change of owner
+// (XFixes selection events), so no polling is needed. `changed` runs after each change.
+class DWindowManagerHelper::CompositorWatch final : public QAbstractNativeEventFilter
+{
+public:
+    CompositorWatch(Display *display, std::function<void()> changed)
+        : m_display(display)
+        , m_changed(std::move(changed))
+    {
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+        m_selection = XInternAtom(display, name.constData(), False);
+        int errorBase = 0;
+        if (XFixesQueryExtension(display, &m_eventBase, &errorBase)) {
+            XFixesSelectSelectionInput(display,
+                                       DefaultRootWindow(display),
+                                       m_selection,
+                                       XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
+                                           | XFixesSelectionClientCloseNotifyMask);
+            XFlush(display);
+        } else {
+            m_eventBase = -1;
+            qWarning() << "X server without XFixes: compositor changes are not followed";
+        }
+        m_composited = readOwner();
+    }
+
+    bool composited() const { return m_composited; }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (m_eventBase < 0 || eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != m_eventBase + XFixesSelectionNotify)
+            return false;
+        const bool composited = readOwner();
+        if (composited != m_composited) {
+            m_composited = composited;
+            m_changed();
+        }
+        return false;
+    }
+
+private:
+    bool readOwner() const { return XGetSelectionOwner(m_display, m_selection) != None; }
+
+    Display *m_display;
+    std::function<void()> m_changed;
+    Atom m_selection = None;
+    int m_eventBase = -1;
+    bool m_composited = false;
+};
+
+DWindowManagerHelper::DWindowManagerHelper(QObject *parent)
+    : QObject(parent)
+{
+    Display *display = x11Display();
+    if (!display)
+        return;
+    m_watch = std::make_unique<CompositorWatch>(display, [this] { Q_EMIT hasCompositeChanged(); });
+    qGuiApp->installNativeEventFilter(m_watch.get());
+}
+
+DWindowManagerHelper::~DWindowManagerHelper()
+{
+    if (m_watch && qGuiApp)
+        qGuiApp->removeNativeEventFilter(m_watch.get());
+}
 
 DWindowManagerHelper *DWindowManagerHelper::instance()
 {
-    static DWindowManagerHelper helper;
-    return &helper;
+    static QPointer<DWindowManagerHelper> helper;
+    if (!helper)
+        helper = new DWindowManagerHelper(QCoreApplication::instance());
+    return helper;
 }
 
 bool DWindowManagerHelper::hasComposite() const
 {
-    Display *display = x11Display();
-    if (!display)
-        return false;
-    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
-    return XGetSelectionOwner(display, XInternAtom(display, selection.constData(), False)) != None;
+    return !m_watch || m_watch->composited();
 }
 
 bool DWindowManagerHelper::hasBlurWindow() const
@@ -102,3 +208,7 @@ void DWindowManagerHelper::setWmClassName(const QByteArray &name)
 }
 
 } // namespace Dtk::Gui
+
+// Xlib's Bool macro would replace QMetaType::Bool in the meta-object code.
+#undef Bool
+#include "dwindowmanagerhelper.moc"

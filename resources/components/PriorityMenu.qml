@@ -2,8 +2,9 @@ import QtQuick
 import "Priorities.js" as Priorities
 
 // Five coloured dots for picking a todo's priority. It only reports the pick; the scene
-// stores it and hands the new value back through currentPriority.
-Item {
+// stores it and hands the new value back through currentPriority. Tab reaches each dot, and
+// Space or Enter picks it.
+FocusScope {
     id: menu
 
     property string currentPriority: "gray"
@@ -50,7 +51,8 @@ Item {
                 opacity: current ? 1 : 0.55
                 border.width: current ? 2 : 0
                 border.color: "white"
-                scale: dotArea.containsMouse ? 1.2 : 1
+                scale: dotArea.containsMouse || activeFocus ? 1.2 : 1
+                activeFocusOnTab: true
 
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.name
@@ -58,8 +60,27 @@ Item {
                 Accessible.checked: current
                 Accessible.onPressAction: menu.prioritySelected(modelData.value)
 
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        event.accepted = true
+                        menu.prioritySelected(dot.modelData.value)
+                    }
+                }
+
                 Behavior on scale {
                     NumberAnimation { duration: 120 }
+                }
+
+                Rectangle {
+                    objectName: "focusRing"
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    radius: 10
+                    color: "transparent"
+                    border.width: 2
+                    border.color: "#0081ff"
+                    visible: dot.activeFocus
                 }
 
                 MouseArea {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import org.deepin.dtk 1.0 as D
 
 // Asks before a note is deleted; the note is the scene's delete target.
 Popup {
@@ -55,24 +56,24 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.fillHeight: false
             Layout.leftMargin: 18
             Layout.rightMargin: 18
             Layout.bottomMargin: 18
             spacing: 10
 
-            Button {
-                objectName: "deleteCancel"
+            D.Button {
+                objectName: "deleteDialogCancel"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "取消"
                 onClicked: dialog.close()
             }
 
-            Button {
-                objectName: "deleteConfirm"
+            D.RecommandButton {
+                objectName: "deleteDialogConfirm"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                highlighted: true
                 text: "删除"
                 onClicked: {
                     const noteId = dialog.scene.contextDeleteNoteId

@@ -242,10 +242,11 @@ Item {
     // `point` is in window coordinates.
     function holdsInputAt(point: point): bool {
         const editor = scene.activeTodoEdit
-        return contains(header.titleEditor, point) || contains(addBox, point) || (editor !== null && contains(editor, point))
+        return holdsPoint(header.titleEditor, point) || holdsPoint(addBox, point)
+            || (editor !== null && holdsPoint(editor, point))
     }
 
-    function contains(item: Item, point: point): bool {
+    function holdsPoint(item: Item, point: point): bool {
         return item.visible && item.contains(item.mapFromItem(null, point.x, point.y))
     }
 

@@ -41,6 +41,17 @@ Item {
     }
     property real shownOffset: dragOffset
 
+    // A change made in another view replaces the text but leaves the caret where the user had it.
+    function showTodoText() {
+        if (editor.text === todoText)
+            return
+        const cursor = editor.cursorPosition
+        editor.text = todoText
+        editor.cursorPosition = Math.min(cursor, editor.length)
+    }
+
+    onTodoTextChanged: showTodoText()
+
     function editorFocusChanged() {
         if (editor.activeFocus) {
             scene.activeTodoEdit = editor
@@ -68,7 +79,10 @@ Item {
     z: dragged ? 60 : (actions.menuShown ? 20 : 1)
     transform: Translate { y: row.shownOffset }
 
-    Component.onCompleted: noteId = pane.noteId
+    Component.onCompleted: {
+        noteId = pane.noteId
+        showTodoText()
+    }
 
     Behavior on shownOffset {
         enabled: !row.pane.committingTodoMove && (!row.dragged || row.pane.dragSettling)
@@ -162,7 +176,6 @@ Item {
                 height: row.pane.wrapping ? Math.max(24, contentHeight + 2) : 24
                 leftPadding: 6
                 bottomPadding: 1
-                text: row.todoText
                 textFormat: TextEdit.PlainText
                 wrapMode: row.pane.wrapping ? TextEdit.Wrap : TextEdit.NoWrap
                 verticalAlignment: TextEdit.AlignVCenter

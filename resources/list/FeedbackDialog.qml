@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import org.deepin.dtk 1.0 as D
 
 // The user's remark and an optional contact, handed to the app's feedback submission.
 Popup {
@@ -127,6 +128,7 @@ Popup {
                 anchors.rightMargin: 10 + 14
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                 ScrollBar.vertical: ScrollBar {
+                    id: contentBar
                     parent: contentScroll
                     x: contentScroll.width + 14 - width
                     height: contentScroll.height
@@ -135,6 +137,7 @@ Popup {
                     contentItem: Rectangle {
                         implicitWidth: 4
                         radius: 2
+                        visible: contentBar.size < 1
                         color: dialog.scene.lightTheme ? Qt.rgba(0, 0, 0, 0.28) : Qt.rgba(1, 1, 1, 0.30)
                     }
                     background: null
@@ -207,10 +210,11 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.fillHeight: false
             Layout.preferredHeight: 40
             spacing: 10
 
-            Button {
+            D.Button {
                 objectName: "feedbackCancel"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -219,12 +223,11 @@ Popup {
                 onClicked: dialog.close()
             }
 
-            Button {
+            D.RecommandButton {
                 objectName: "feedbackSubmit"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                highlighted: true
                 text: "提交"
                 onClicked: dialog.submit()
             }

@@ -133,6 +133,8 @@ Item {
 
                     width: column.width
                     scene: view.scene
+                    // Rows made while the lookup has not caught up with new entries yet show
+                    // an empty note for that moment.
                     entry: view.entriesById[noteKey] || ({ "id": noteKey, "title": "", "dateText": "", "completed": 0, "total": 0, "todos": [] })
                     onMenuRequested: position => view.menuRequested(entry, position)
                 }

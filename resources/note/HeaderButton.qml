@@ -18,11 +18,20 @@ Item {
 
     width: 28
     height: 32
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: tip
     Accessible.onPressAction: triggered()
 
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            button.triggered()
+        }
+    }
+
     Rectangle {
+        id: hoverSquare
         anchors.centerIn: parent
         width: 24
         height: 24
@@ -32,6 +41,13 @@ Item {
         Behavior on color {
             ColorAnimation { duration: 120 }
         }
+    }
+
+    FocusRing {
+        objectName: "focusRing"
+        target: hoverSquare
+        theme: button.theme
+        visible: button.activeFocus
     }
 
     Image {

@@ -43,7 +43,8 @@ Item {
 
         Shape {
             anchors.fill: parent
-            layer.enabled: true
+            // As with the rows' priority stripes: multisampled over OpenGL only.
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
             layer.samples: 4
 
             ShapePath {

@@ -49,32 +49,41 @@ Item {
         }
     }
 
+    // The field always holds the whole title, which screen readers read; without the focus it
+    // hides its text behind the shortened title.
     TextInput {
         id: titleField
         objectName: "titleField"
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(Math.max(60, Math.min(230, Math.max(contentWidth, titlePlaceholder.visible ? titlePlaceholder.implicitWidth : 0) + 8)),
-                        Math.max(60, header.width - 16 - headerButtons.width))
+        width: Math.min(Math.max(60, Math.min(230, shownWidth + 8)), Math.max(60, header.width - 16 - headerButtons.width))
         height: 28
         clip: true
-        text: header.shortTitle
-        color: header.theme.textColor
+        text: header.title
+        color: activeFocus ? header.theme.textColor : "transparent"
         font.pixelSize: 15
         font.weight: Font.DemiBold
         horizontalAlignment: TextInput.AlignLeft
         verticalAlignment: TextInput.AlignVCenter
         selectByMouse: true
+        // The start of the keyboard's way through the header buttons and the rows' controls.
+        activeFocusOnTab: true
         Accessible.name: "便签标题"
+
+        readonly property real shownWidth: activeFocus
+                                           ? Math.max(contentWidth, titlePlaceholder.visible ? titlePlaceholder.implicitWidth : 0)
+                                           : shortTitleText.implicitWidth
 
         onActiveFocusChanged: {
             if (activeFocus) {
+                // A draft: a refresh of the note while typing must not replace it.
                 text = header.title
                 cursorPosition = text.length
             } else {
                 header.commitTitle()
-                text = Qt.binding(() => header.shortTitle)
+                text = Qt.binding(() => header.title)
+                cursorPosition = 0
             }
         }
         onAccepted: header.commitTitle()
@@ -87,10 +96,21 @@ Item {
         Text {
             id: titlePlaceholder
             anchors.verticalCenter: parent.verticalCenter
-            visible: titleField.text === "" && titleField.preeditText === ""
+            visible: titleField.activeFocus && titleField.text === "" && titleField.preeditText === ""
             text: "便签标题"
             color: header.theme.mutedColor
             font: titleField.font
+        }
+
+        Text {
+            id: shortTitleText
+            objectName: "titleShown"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !titleField.activeFocus
+            text: header.shortTitle
+            color: header.theme.textColor
+            font: titleField.font
+            Accessible.ignored: true
         }
     }
 

@@ -11,13 +11,28 @@ Item {
     required property bool rowActive
     required property string priority
     required property color dotColor
-    property bool menuOpen: false
-    // After a pick the menu stays shut until the pointer has left it.
+    // The list shows one priority menu at a time; this row asks for it through menuWanted.
+    required property bool menuOpen
+    // After a pick with the pointer the menu stays shut until the pointer has left it.
     property bool menuSuppressed: false
     property bool confirmingDelete: false
 
     signal priorityPicked(string priority)
     signal deleteRequested()
+    signal menuWanted(bool open)
+
+    readonly property bool keyboardFocused: dotArea.activeFocus || deleteButton.activeFocus || priorityMenu.activeFocus
+
+    function activates(event: KeyEvent): bool {
+        return event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+    }
+
+    // The point (in `item`'s coordinates) lies on the open menu or on the dot that opens it.
+    function menuZoneContains(item: Item, x: real, y: real): bool {
+        const onDot = dotArea.mapFromItem(item, x, y)
+        const onMenu = priorityMenu.mapFromItem(item, x, y)
+        return dotArea.contains(onDot) || (priorityMenu.visible && priorityMenu.contains(onMenu))
+    }
 
     function deleteClicked() {
         if (confirmingDelete) {
@@ -31,10 +46,10 @@ Item {
     }
 
     function updateMenu() {
-        if (dotArea.containsMouse || priorityMenu.hovered) {
+        if (dotHover.hovered || priorityMenu.hovered) {
             menuCloseTimer.stop()
             if (!menuSuppressed)
-                menuOpen = true
+                menuWanted(true)
         } else {
             menuSuppressed = false
             menuCloseTimer.restart()
@@ -42,8 +57,11 @@ Item {
     }
 
     function pickPriority(value: string) {
-        menuOpen = false
-        menuSuppressed = true
+        // A pick made with the keyboard leaves the focus on the dot it started from.
+        if (priorityMenu.activeFocus)
+            dotArea.forceActiveFocus()
+        menuWanted(false)
+        menuSuppressed = dotHover.hovered || priorityMenu.hovered
         priorityPicked(value)
     }
 
@@ -63,7 +81,7 @@ Item {
     Timer {
         id: menuCloseTimer
         interval: 120
-        onTriggered: actions.menuOpen = false
+        onTriggered: actions.menuWanted(false)
     }
 
     Rectangle {
@@ -85,13 +103,26 @@ Item {
         width: 28
         height: 30
         visible: actions.rowActive
-        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
+        activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: "优先级"
-        Accessible.onPressAction: actions.menuOpen = true
-        onContainsMouseChanged: actions.updateMenu()
-        onClicked: actions.menuOpen = true
+        Accessible.onPressAction: actions.menuWanted(true)
+        onClicked: actions.menuWanted(true)
+        Keys.onPressed: event => {
+            if (actions.activates(event)) {
+                event.accepted = true
+                actions.menuWanted(!actions.menuOpen)
+            }
+        }
+
+        // A hover handler, unlike the area's own hover, keeps following the pointer while
+        // another item holds the mouse, as the grip does after the window manager took over
+        // a resize.
+        HoverHandler {
+            id: dotHover
+            onHoveredChanged: actions.updateMenu()
+        }
     }
 
     PriorityMenu {
@@ -104,6 +135,15 @@ Item {
         currentPriority: actions.priority
         onHoveredChanged: actions.updateMenu()
         onPrioritySelected: value => actions.pickPriority(value)
+        Keys.onEscapePressed: {
+            dotArea.forceActiveFocus()
+            actions.menuWanted(false)
+        }
+    }
+
+    FocusRing {
+        target: dotArea
+        theme: actions.theme
     }
 
     Item {
@@ -114,9 +154,16 @@ Item {
         width: actions.confirmingDelete ? 50 : 18
         height: 24
         visible: actions.rowActive
+        activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: "删除"
         Accessible.onPressAction: actions.deleteClicked()
+        Keys.onPressed: event => {
+            if (actions.activates(event)) {
+                event.accepted = true
+                actions.deleteClicked()
+            }
+        }
 
         Behavior on width {
             NumberAnimation { duration: 140 }
@@ -162,5 +209,10 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: actions.deleteClicked()
         }
+    }
+
+    FocusRing {
+        target: deleteButton
+        theme: actions.theme
     }
 }

@@ -31,12 +31,31 @@ ListView {
     property real restoreContentY: 0
     property int restoreTurnsLeft: 0
 
+    // The one row whose priority menu shows; opening another closes it.
+    property string menuTodoId: ""
+
     // A row wants to give up the keyboard focus.
     signal dropFocusRequested()
 
     // The controller's todo maps are complete; the model only names the id role its own way.
     function rowEntry(todo: var): var {
         return { todoId: todo.id, text: todo.text, completed: todo.completed, priority: todo.priority }
+    }
+
+    function setMenuOpen(todoId: string, open: bool) {
+        if (open)
+            menuTodoId = todoId
+        else if (menuTodoId === todoId)
+            menuTodoId = ""
+    }
+
+    // A press anywhere but on the open menu or its dot closes the menu (`x`, `y` in `item`).
+    function closeMenuUnlessAt(item: Item, x: real, y: real) {
+        if (menuTodoId === "")
+            return
+        const row = itemAtIndex(rowIndexOf(menuTodoId))
+        if (!row || !row.menuZoneContains(item, x, y))
+            menuTodoId = ""
     }
 
     // Tab and Shift+Tab: the focus goes to the next or previous row, if there is one.
@@ -422,7 +441,9 @@ ListView {
         dragRoom: list.dragHeight + list.spacing
         dragSettling: list.dragSettling
         dragCommitting: list.dragCommitting
+        menuTodoId: list.menuTodoId
 
+        onMenuWanted: open => list.setMenuOpen(row.todoId, open)
         onToggleRequested: list.controller.toggleTodo(row.index)
         onDeleteRequested: list.controller.deleteTodo(row.index)
         onPriorityPicked: priority => list.controller.setPriority(row.index, priority)

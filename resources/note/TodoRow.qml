@@ -26,13 +26,17 @@ Item {
     required property real dragRoom
     required property bool dragSettling
     required property bool dragCommitting
+    // The todo whose priority menu the list shows, if any.
+    required property string menuTodoId
 
     readonly property bool dragged: dragTodoId === todoId
-    readonly property bool active: rowHover.hovered || menuOpen || confirmingDelete || dragged
+    readonly property bool active: rowHover.hovered || menuOpen || confirmingDelete || dragged || keyboardFocused
+    // A control of the row has the keyboard focus; the row shows all of them then.
+    readonly property bool keyboardFocused: checkBox.activeFocus || actions.keyboardFocused
     readonly property bool coloured: hasPriorityColor(priority)
     readonly property color dotColor: priorityColor(priority)
     readonly property bool colorfulStyle: priorityStyle === "colorful"
-    readonly property alias menuOpen: actions.menuOpen
+    readonly property bool menuOpen: menuTodoId !== "" && menuTodoId === todoId
     readonly property alias confirmingDelete: actions.confirmingDelete
     // Set once the view let go of this row; its editor must not commit any more.
     property bool released: false
@@ -66,6 +70,7 @@ Item {
     signal toggleRequested()
     signal deleteRequested()
     signal priorityPicked(string priority)
+    signal menuWanted(bool open)
     // The edit is over: `next` asks for a new row after this one.
     signal editFinished(string text, bool next)
     signal editorFocused(Item editor)
@@ -95,12 +100,30 @@ Item {
     function setEditing(value: bool) {
         if (editing === value)
             return
+        editing = value
+        showText()
+    }
+
+    // The editor shows the whole text while editing, else the preview. A change made in another
+    // view replaces the text but leaves the caret where the user had it.
+    function showText() {
+        // Worked out here: this runs before the shownText binding has seen the new text.
+        const value = editing || text.length <= previewLength ? text : preview(text)
+        if (editor.text === value)
+            return
         const cursor = editor.cursorPosition
         cleaningText = true
-        editing = value
+        editor.text = value
         cleaningText = false
         lastText = editor.text
         editor.cursorPosition = Math.min(cursor, editor.length)
+    }
+
+    onTextChanged: showText()
+    Component.onCompleted: showText()
+
+    function menuZoneContains(item: Item, x: real, y: real): bool {
+        return actions.menuZoneContains(item, x, y)
     }
 
     function takeFocus(): bool {
@@ -251,7 +274,9 @@ Item {
         width: 3
         height: parent.height
         visible: row.colorfulStyle && row.coloured
-        layer.enabled: visible
+        // Multisampling smooths the edges over OpenGL; the software renderer smooths shapes
+        // itself and draws nothing into a multisampled layer at display scale 2.
+        layer.enabled: visible && GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
 
         ShapePath {
@@ -289,6 +314,7 @@ Item {
         radius: 4
         border.width: 1.2
         color: row.completed ? Qt.rgba(1, 1, 1, 0.30) : "transparent"
+        activeFocusOnTab: true
         border.color: row.completed
                       ? (row.theme.light ? Qt.rgba(0, 0, 0, 0.42) : Qt.rgba(1, 1, 1, 0.60))
                       : (row.priorityStyle === "simple" || row.coloured ? row.dotColor : row.theme.mutedColor)
@@ -298,6 +324,13 @@ Item {
         Accessible.checked: row.completed
         Accessible.onToggleAction: row.toggleRequested()
         Accessible.onPressAction: row.toggleRequested()
+
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                event.accepted = true
+                row.toggleRequested()
+            }
+        }
 
         Text {
             anchors.centerIn: parent
@@ -313,6 +346,11 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: row.toggleRequested()
         }
+    }
+
+    FocusRing {
+        target: checkBox
+        theme: row.theme
     }
 
     Item {
@@ -332,7 +370,6 @@ Item {
             width: row.wrapping ? editorBox.width : Math.max(editorBox.width, contentWidth + leftPadding + 2)
             height: row.wrapping ? Math.max(24, contentHeight + 2) : 24
             leftPadding: 6
-            text: row.editing ? row.text : row.shownText
             textFormat: TextEdit.PlainText
             wrapMode: row.wrapping ? TextEdit.Wrap : TextEdit.NoWrap
             verticalAlignment: TextEdit.AlignVCenter
@@ -340,6 +377,8 @@ Item {
             font.pixelSize: 13
             font.strikeout: row.completed
             selectByMouse: true
+            // Screen readers meet an editable text with the todo in it.
+            Accessible.role: Accessible.EditableText
             Accessible.name: row.shownText !== "" ? row.shownText : "新待办"
 
             Keys.onPressed: event => row.handleKey(event)
@@ -368,6 +407,8 @@ Item {
         rowActive: row.active
         priority: row.priority
         dotColor: row.dotColor
+        menuOpen: row.menuOpen
+        onMenuWanted: open => row.menuWanted(open)
         onPriorityPicked: value => row.priorityPicked(value)
         onDeleteRequested: row.deleteRequested()
     }

@@ -142,9 +142,7 @@ void NoteController::commitTodoText(int index, const QString &text)
             TodoEdits::setTodoField(todos, row, QStringLiteral("text"), trimmed);
             return;
         }
-        todos.removeAt(row);
-        if (todos.isEmpty())
-            todos.append(TodoEdits::newTodo());
+        removeRow(todos, row);
     });
 }
 
@@ -156,6 +154,7 @@ QString NoteController::commitTodoTextAndAddNext(int index, const QString &text)
         return {};
     const QString trimmed = NoteRecords::typedText(text);
     if (trimmed.isEmpty()) {
+        m_deleted.remember(todos.at(storedIndex).toObject(), storedIndex);
         todos.removeAt(storedIndex);
         QString focusId;
         if (todos.isEmpty()) {
@@ -181,13 +180,26 @@ void NoteController::toggleTodo(int index)
     });
 }
 
+void NoteController::removeRow(QJsonArray &todos, qsizetype storedIndex)
+{
+    m_deleted.remember(todos.at(storedIndex).toObject(), storedIndex);
+    todos.removeAt(storedIndex);
+    if (todos.isEmpty())
+        todos.append(TodoEdits::newTodo());
+}
+
 void NoteController::deleteTodo(int index)
 {
-    editRow(index, [](QJsonArray &todos, qsizetype row) {
-        todos.removeAt(row);
-        if (todos.isEmpty())
-            todos.append(TodoEdits::newTodo());
-    });
+    editRow(index, [this](QJsonArray &todos, qsizetype row) { removeRow(todos, row); });
+}
+
+QString NoteController::undoDelete()
+{
+    const auto restored = m_deleted.restoreNewest(storedTodos());
+    if (!restored)
+        return {};
+    writeBack(restored->todos);
+    return restored->todoId;
 }
 
 void NoteController::setPriority(int index, const QString &priority)

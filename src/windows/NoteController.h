@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/DeletedTodos.h"
+
 #include <QJsonArray>
 #include <QObject>
 
@@ -64,6 +66,9 @@ public:
     Q_INVOKABLE void toggleTodo(int index);
     // Removes the row, keeping one input row.
     Q_INVOKABLE void deleteTodo(int index);
+    // Brings back the todo deleted last through this controller, each deletion once; returns its
+    // id, or empty when there is none.
+    Q_INVOKABLE QString undoDelete();
     Q_INVOKABLE void setPriority(int index, const QString &priority);
     // Moves a display row to another display row.
     Q_INVOKABLE void moveTodo(int from, int to);
@@ -91,6 +96,10 @@ private:
     void editRow(int index, const std::function<void(QJsonArray &todos, qsizetype storedIndex)> &edit);
 
     NotesStore &m_notes;
+    // Removes the todo at stored `storedIndex`, remembering it for undoDelete.
+    void removeRow(QJsonArray &todos, qsizetype storedIndex);
+
     NoteWindowActions &m_actions;
     const QString m_noteId;
+    DeletedTodos m_deleted;
 };

@@ -3,6 +3,7 @@
 #include "NoteController.h"
 #include "QuickViews.h"
 #include "WindowPlacement.h"
+#include "WindowShape.h"
 #include "launch/LaunchRouting.h"
 #include "peers/LauncherClient.h"
 #include "records/NewNotes.h"
@@ -28,6 +29,8 @@ constexpr int GeometrySaveDelayMs = 350;
 constexpr int NewNoteRightMargin = 120;
 constexpr int NewNoteTopMargin = 100;
 const QSize MinimumNoteSize(240, 200);
+// The corner radius of the note scene's card.
+constexpr int NoteCardRadius = 12;
 const QUrl NoteScene(QStringLiteral("qrc:/NoteWindow.qml"));
 const QString FeatureClick = QStringLiteral("功能点击");
 // What the note scene shows for an untitled note, and so what its window is called.
@@ -222,6 +225,7 @@ QQuickView *NoteWindows::createNoteView(const QString &noteId, const QJsonObject
     view->setContent(NoteScene, m_scene, scene);
 
     view->setPosition(placed);
+    WindowShape::clipToRoundedWhenOpaque(view, NoteCardRadius);
     showTitle(view, controller->title());
     connect(
         controller, &NoteController::noteChanged, view, [view, controller] { showTitle(view, controller->title()); });

@@ -38,6 +38,8 @@ void SettingsWindowHost::showSettingsWindow()
     if (!m_settingsWindow) {
         QQuickView *view = QuickViews::createQuickView(WindowSize, MinimumSize, true, false);
         m_settingsWindow = view;
+        // Its own title, so that the desktop does not take it for the main window.
+        view->setTitle(QStringLiteral("设置"));
         view->rootContext()->setContextProperty(QStringLiteral("app"), m_contextObject);
         // Qt Quick reports a scene that fails to load in its own log.
         view->setSource(m_sceneUrl);

@@ -239,6 +239,26 @@ QList<WId> DesktopApp::windows() const
     return X11Probe::clientWindowsOfProcess(m_app.processId());
 }
 
+WId DesktopApp::mainWindow() const
+{
+    const QList<WId> shown = windows();
+    const auto found = std::find_if(shown.cbegin(), shown.cend(), [](WId window) {
+        return X11Probe::windowTitle(window) == QStringLiteral("Quillet待办");
+    });
+    return found == shown.cend() ? 0 : *found;
+}
+
+QList<QRect> DesktopApp::noteWindowGeometries() const
+{
+    const WId main = mainWindow();
+    QList<QRect> geometries;
+    for (const WId window : windows()) {
+        if (window != main)
+            geometries.append(X11Probe::rootGeometry(window));
+    }
+    return sorted(geometries);
+}
+
 QList<QRect> DesktopApp::windowGeometries() const
 {
     QList<QRect> geometries;

@@ -114,6 +114,10 @@ public:
     bool waitForWindowsAt(const QList<QRect> &geometries) const;
     // The app's window at `geometry`; 0 when there is none.
     WId windowAt(const QRect &geometry) const;
+    // The main window (titled "Quillet待办") among the app's windows; 0 when it shows none.
+    WId mainWindow() const;
+    // The rectangles of the app's other windows, sorted.
+    QList<QRect> noteWindowGeometries() const;
     // Waits until the app shows exactly one window and returns it; 0 when it does not.
     WId waitForOnlyWindow() const;
 

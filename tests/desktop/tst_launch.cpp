@@ -60,9 +60,7 @@ const QString EffectsWindowLine
     = QStringLiteral("External launch routing: the effects test window is not available yet");
 const QString NormalRouteLine = QStringLiteral("External launch routing: mode = normal");
 const QString RestoreThreeLine = QStringLiteral("Autostart restore: opening 3 previously visible note window(s)");
-
-// The windows that show no note, told apart by their size.
-const QSize MainWindowSize(960, 680);
+// The settings window is told from note windows by its size.
 const QSize SettingsWindowSize(760, 560);
 
 // How long the windows must stay as they are: a window a launch opens shows up well within this
@@ -109,39 +107,6 @@ QStringList infoLines(const AppProcess &app, qsizetype from = 0)
     return lines;
 }
 
-bool isNoteRectangle(const QRect &rectangle)
-{
-    return std::any_of(
-        Notes.cbegin(), Notes.cend(), [&](const StoredNote &note) { return note.geometry == rectangle; });
-}
-
-QList<QSize> sortedSizes(QList<QSize> sizes)
-{
-    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    return sizes;
-}
-
-// The app's windows as note rectangles and, for the windows at no note rectangle, their sizes.
-struct ShownWindows
-{
-    QList<QRect> notes;
-    QList<QSize> others;
-    bool operator==(const ShownWindows &) const = default;
-};
-
-ShownWindows shownWindows(const DesktopApp &app)
-{
-    ShownWindows shown;
-    for (const QRect &window : app.windowGeometries()) {
-        if (isNoteRectangle(window))
-            shown.notes.append(window);
-        else
-            shown.others.append(window.size());
-    }
-    shown.others = sortedSizes(shown.others);
-    return shown;
-}
-
 QStringList allIds()
 {
     QStringList ids;
@@ -165,9 +130,13 @@ private Q_SLOTS:
     void laterLaunchIsRouted();
 
 private:
-    // The app shows windows exactly for the notes `ids`, each on its stored layer, besides
-    // windows of the sizes `others`, and no other window follows.
-    void verifyWindows(const DesktopApp &app, const QStringList &ids, QList<QSize> others = {});
+    // The app shows windows exactly for the notes `ids`, each on its stored layer, the main
+    // window when `mainWindowShown` and the settings window when `settingsWindowShown`; no
+    // other window follows.
+    void verifyWindows(const DesktopApp &app,
+                       const QStringList &ids,
+                       bool mainWindowShown,
+                       bool settingsWindowShown = false);
 };
 
 void LaunchTest::init()
@@ -175,16 +144,25 @@ void LaunchTest::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
-void LaunchTest::verifyWindows(const DesktopApp &app, const QStringList &ids, QList<QSize> others)
+void LaunchTest::verifyWindows(const DesktopApp &app,
+                               const QStringList &ids,
+                               bool mainWindowShown,
+                               bool settingsWindowShown)
 {
-    const ShownWindows expected {sorted(geometriesOf(ids)), sortedSizes(std::move(others))};
-    const auto matches = [&] { return shownWindows(app) == expected; };
-    QVERIFY2(waitFor([&] { return matches() || !app.process().isRunning(); }) && matches(), app.describe().constData());
+    const QList<QRect> expected = sorted(geometriesOf(ids));
+    const auto shownAsExpected = [&] {
+        QList<QRect> notes = app.noteWindowGeometries();
+        const qsizetype before = notes.size();
+        notes.removeIf([](const QRect &window) { return window.size() == SettingsWindowSize; });
+        return notes == expected && (app.mainWindow() != 0) == mainWindowShown
+            && (notes.size() < before) == settingsWindowShown;
+    };
+    QVERIFY2(waitFor(shownAsExpected, X11Probe::WaitMs), app.describe().constData());
     for (const QString &id : ids) {
         const WId window = app.windowAt(storedNote(id).geometry);
         QTRY_COMPARE_WITH_TIMEOUT(layerOnX(window), storedNote(id).layer, X11Probe::WaitMs);
     }
-    QVERIFY2(holdsFor(matches, SettleMs), app.describe().constData());
+    QVERIFY2(holdsFor(shownAsExpected, SettleMs), app.describe().constData());
 }
 
 void LaunchTest::autostartRestoresVisibleNotes_data()
@@ -216,7 +194,7 @@ void LaunchTest::autostartRestoresVisibleNotes()
     QVERIFY(app.seedNotes(store(storedIds)));
     QVERIFY2(app.start(arguments), app.describe().constData());
     QVERIFY2(app.process().waitForLine(infoLine(restoreLine)), app.describe().constData());
-    verifyWindows(app, openedIds);
+    verifyWindows(app, openedIds, false);
     if (QTest::currentTestFailed())
         return;
 
@@ -236,26 +214,22 @@ void LaunchTest::laterLaunchIsRouted_data()
     // What the instance logs after the line that names the forwarded arguments.
     QTest::addColumn<QStringList>("routeLines");
     QTest::addColumn<QStringList>("openedIds");
-    // The sizes of the windows that show no note, the settings window of the first start included.
-    QTest::addColumn<QList<QSize>>("others");
+    QTest::addColumn<bool>("mainWindowShown");
 
-    const QList<QSize> settingsOnly {SettingsWindowSize};
-    const QList<QSize> mainAndSettings {MainWindowSize, SettingsWindowSize};
-    QTest::newRow("no arguments") << QStringList() << QStringList {NormalRouteLine} << QStringList {NewestId}
-                                  << mainAndSettings;
+    QTest::newRow("no arguments") << QStringList() << QStringList {NormalRouteLine} << QStringList {NewestId} << true;
     // The launch points it out as an unknown option.
     QTest::newRow("--LIST is no flag") << QStringList {QStringLiteral("--LIST")} << QStringList {NormalRouteLine}
-                                       << QStringList {NewestId} << mainAndSettings;
+                                       << QStringList {NewestId} << true;
     QTest::newRow("--show-all") << QStringList {QStringLiteral("--show-all")} << QStringList() << QStringList {NewestId}
-                                << mainAndSettings;
+                                << true;
     QTest::newRow("--list --settings") << QStringList {QStringLiteral("--list"), QStringLiteral("--settings")}
-                                       << QStringList() << QStringList() << mainAndSettings;
+                                       << QStringList() << QStringList() << true;
     QTest::newRow("--effects") << QStringList {QStringLiteral("--effects")} << QStringList {EffectsWindowLine}
-                               << QStringList() << settingsOnly;
+                               << QStringList() << false;
     QTest::newRow("--autostart --list") << QStringList {QStringLiteral("--autostart"), QStringLiteral("--list")}
                                         << QStringList {QStringLiteral("External launch routing: mode = autostart"),
                                                         RestoreThreeLine}
-                                        << VisibleIds << settingsOnly;
+                                        << VisibleIds << false;
 }
 
 void LaunchTest::laterLaunchIsRouted()
@@ -263,15 +237,15 @@ void LaunchTest::laterLaunchIsRouted()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, routeLines);
     QFETCH(QStringList, openedIds);
-    QFETCH(QList<QSize>, others);
+    QFETCH(bool, mainWindowShown);
 
     DesktopApp app;
     QVERIFY(app.isValid());
     QVERIFY(app.seedNotes(store(allIds())));
-    // This start opens the settings window only; every note window and main window that shows
-    // up comes from the later launch.
+    // This start opens the settings window only; every other window that shows up comes from
+    // the later launch.
     QVERIFY2(app.start({QStringLiteral("--settings")}), app.describe().constData());
-    verifyWindows(app, {}, {SettingsWindowSize});
+    verifyWindows(app, {}, false, true);
     if (QTest::currentTestFailed())
         return;
     const qsizetype linesBefore = app.process().stderrLines().size();
@@ -293,7 +267,7 @@ void LaunchTest::laterLaunchIsRouted()
     const QStringList expectedLines = QStringList {routingLine(QStringList {appPath()} + arguments)} + routeLines;
     QVERIFY2(waitFor([&] { return infoLines(app.process(), linesBefore).size() >= expectedLines.size(); }),
              app.describe().constData());
-    verifyWindows(app, openedIds, others);
+    verifyWindows(app, openedIds, mainWindowShown, true);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(infoLines(app.process(), linesBefore), expectedLines);

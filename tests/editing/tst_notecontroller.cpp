@@ -100,6 +100,7 @@ private Q_SLOTS:
     void rowEdits_data();
     void rowEdits();
     void deletedNoteReadsEmpty();
+    void undoDeleteBringsBackEachDeletionOnce();
 };
 
 void TestNoteController::init()
@@ -424,6 +425,38 @@ void TestNoteController::deletedNoteReadsEmpty()
     QCOMPARE(fixture.app.notes(), QJsonArray {kept});
     QCOMPARE(fixture.notesChanged.size(), 0);
     QCOMPARE(fixture.usage.size(), 0);
+}
+
+void TestNoteController::undoDeleteBringsBackEachDeletionOnce()
+{
+    const QJsonObject BRed = todo(u"b"_s, u"B"_s, true, u"red"_s);
+    StartedApp fixture({note(u"n1"_s, u"Week"_s, {A, BRed, C})});
+    QVERIFY(fixture.isValid());
+    NoteController controller(fixture.app.notesStore(), fixture.app.noteWindows(), u"n1"_s);
+    QSignalSpy noteChanged(&controller, &NoteController::noteChanged);
+    auto storedTodos = [&] { return fixture.storedNote(u"n1"_s).value(u"todos"_s).toArray(); };
+
+    // Display order A, C, B: the trash button on B, A emptied, C emptied with Enter.
+    controller.deleteTodo(2);
+    controller.commitTodoText(0, u"  "_s);
+    QCOMPARE(controller.commitTodoTextAndAddNext(0, QString()).isEmpty(), false);
+    QCOMPARE(storedTodos().size(), 1);
+    fixture.notesChanged.clear();
+    noteChanged.clear();
+
+    QCOMPARE(controller.undoDelete(), u"c"_s);
+    QCOMPARE(storedTodos(), QJsonArray {C});
+    QCOMPARE(controller.undoDelete(), u"a"_s);
+    QCOMPARE(storedTodos(), (QJsonArray {A, C}));
+    QCOMPARE(controller.undoDelete(), u"b"_s);
+    QCOMPARE(storedTodos(), (QJsonArray {A, BRed, C}));
+    QCOMPARE(fixture.notesChanged.size(), 3);
+    QCOMPARE(noteChanged.size(), 3);
+
+    const FileStamp before = fixture.notesStamp();
+    QCOMPARE(controller.undoDelete(), QString());
+    QVERIFY(fixture.notesStamp() == before);
+    QCOMPARE(noteChanged.size(), 3);
 }
 
 QTEST_MAIN(TestNoteController)

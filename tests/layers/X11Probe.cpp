@@ -184,6 +184,81 @@ QStringList windowClass(WId window)
     return names;
 }
 
+QString windowTitle(WId window)
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return {};
+    const ErrorTrap trap(display.get());
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long bytesAfter = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(display.get(),
+                                          window,
+                                          XInternAtom(display.get(), "_NET_WM_NAME", False),
+                                          0,
+                                          1024,
+                                          False,
+                                          XInternAtom(display.get(), "UTF8_STRING", False),
+                                          &actualType,
+                                          &actualFormat,
+                                          &count,
+                                          &bytesAfter,
+                                          &data);
+    QString title;
+    if (status == Success && data && actualFormat == 8)
+        title = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(count));
+    if (data)
+        XFree(data);
+    return title;
+}
+
+QList<unsigned long> frameExtents(WId window)
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return {};
+    const ErrorTrap trap(display.get());
+    return longProperty(display.get(), window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+}
+
+namespace {
+
+// A request from a pager (source 2) to the window manager about `window`.
+void sendRootMessage(WId window, const char *type, long first, long second)
+{
+    const DisplayPtr display = openDisplay();
+    if (!display)
+        return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display.get(), type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    XSendEvent(display.get(),
+               DefaultRootWindow(display.get()),
+               False,
+               SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(display.get(), False);
+}
+
+} // namespace
+
+void requestActivate(WId window)
+{
+    sendRootMessage(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+}
+
+void requestClose(WId window)
+{
+    sendRootMessage(window, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+}
+
 QRect rootGeometry(WId window)
 {
     const DisplayPtr display = openDisplay();

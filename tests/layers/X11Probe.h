@@ -45,6 +45,19 @@ QList<WId> clientWindowsOfProcess(qint64 pid);
 // The instance and class names of the window's WM_CLASS; empty when missing or gone.
 QStringList windowClass(WId window);
 
+// The window's title (_NET_WM_NAME); empty when missing or gone.
+QString windowTitle(WId window);
+
+// The window manager's frame around the window (_NET_FRAME_EXTENTS: left, right, top,
+// bottom); empty when missing.
+QList<unsigned long> frameExtents(WId window);
+
+// Asks the window manager to raise and activate the window, as a pager does.
+void requestActivate(WId window);
+
+// Asks the window manager to close the window, as its close button does (_NET_CLOSE_WINDOW).
+void requestClose(WId window);
+
 // The window's rectangle in root coordinates; a null rectangle once the window is gone.
 QRect rootGeometry(WId window);
 

@@ -1,15 +1,9 @@
 #pragma once
 
-// The main window's detail pane as tests drive it: a throw-away home with seeded notes, a
-// started TodoApp, and a window showing the pane under a scene root that keeps the pane's
-// contract (qrc:/tests/ListStandIn.qml).
+// The main window's detail pane as tests drive it: the main window of a started TodoApp on a
+// throw-away home with seeded notes, and the pane's items and the stored notes at hand.
 
-#include "NoteSceneFixture.h"
-
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickWindow>
+#include "ListSceneFixture.h"
 
 namespace DetailSceneFixture {
 
@@ -20,43 +14,31 @@ class DetailScene final
 {
 public:
     explicit DetailScene(const QJsonArray &notes)
-        : seeded(home.seedNotes(notes))
+        : m_scene(notes)
     { }
 
-    // Starts the app, applies `settings` and shows the window, active.
+    // Shows the main window, active, then applies `settings`, which the scene follows.
     bool open(const QVariantMap &settings = {})
     {
-        if (!seeded)
+        if (!m_scene.open())
             return false;
-        app = std::make_unique<TodoApp>();
-        app->start();
+        app = m_scene.app.get();
+        window = m_scene.window();
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             app->updateSetting(it.key(), it.value());
-        engine = std::make_unique<QQmlEngine>();
-        engine->rootContext()->setContextProperty(u"app"_s, app.get());
-        QQmlComponent component(engine.get(), QUrl(u"qrc:/tests/ListStandIn.qml"_s));
-        window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window) {
-            qWarning() << component.errors();
-            return false;
-        }
-        window->setPosition(100, 100);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        window->requestActivate();
-        return QTest::qWaitForWindowActive(window.get());
+        return true;
     }
 
-    QObject *root() const { return window.get(); }
-    QQuickItem *item(const QString &name) const { return findItem(window->contentItem(), name); }
+    QObject *root() const { return window; }
+    QQuickItem *item(const QString &name) const { return m_scene.item(name); }
     QQuickItem *pane() const { return item(u"detailPane"_s); }
-    QQuickItem *row(const QString &todoId) const { return item(u"detailTodoRow_"_s + todoId); }
-    QQuickItem *editor(const QString &todoId) const { return item(u"todoEditor_"_s + todoId); }
+    QQuickItem *row(const QString &todoId) const { return findItem(pane(), u"detailTodoRow_"_s + todoId); }
+    QQuickItem *editor(const QString &todoId) const { return findItem(pane(), u"todoEditor_"_s + todoId); }
+    QQuickItem *paneItem(const QString &name) const { return findItem(pane(), name); }
 
     QJsonObject storedNote(const QString &noteId) const
     {
-        QFile file(home.storageFile(u"notes.json"_s));
+        QFile file(m_scene.home.storageFile(u"notes.json"_s));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array()) {
@@ -74,12 +56,11 @@ public:
         return ids;
     }
 
-    NoteSceneFixture::TemporaryHome home;
-    const bool seeded;
-    // Declared in the order they may be destroyed in reverse: the window first, the app last.
-    std::unique_ptr<TodoApp> app;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickWindow> window;
+    TodoApp *app = nullptr;
+    QQuickWindow *window = nullptr;
+
+private:
+    ListSceneFixture::ListScene m_scene;
 };
 
 } // namespace DetailSceneFixture

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace DetailSceneFixture;
 using NoteSceneFixture::centreOf;
@@ -33,13 +35,13 @@ QJsonObject fourOpenAndOneDone()
 QPoint pressHandle(const DetailScene &scene, const QString &todoId)
 {
     QQuickItem *row = scene.row(todoId);
-    QTest::mouseMove(scene.window.get(), centreOf(row));
+    QTest::mouseMove(scene.window, centreOf(row));
     QQuickItem *handle = findItem(row, u"dragHandle"_s);
     if (!QTest::qWaitFor([handle] { return handle->isVisible() && handle->opacity() == 1.0; }))
         return {};
     const QPoint point = centreOf(handle);
-    QTest::mouseMove(scene.window.get(), point);
-    QTest::mousePress(scene.window.get(), Qt::LeftButton, {}, point);
+    QTest::mouseMove(scene.window, point);
+    QTest::mousePress(scene.window, Qt::LeftButton, {}, point);
     return point;
 }
 
@@ -50,7 +52,7 @@ QPoint moveBy(const DetailScene &scene, QPoint from, int dy)
     const QPoint start = from;
     for (int step = 1; step <= steps; ++step) {
         from = start + QPoint(0, dy * step / steps);
-        QTest::mouseMove(scene.window.get(), from);
+        QTest::mouseMove(scene.window, from);
     }
     return from;
 }
@@ -59,13 +61,13 @@ QPoint moveBy(const DetailScene &scene, QPoint from, int dy)
 void typeText(const DetailScene &scene, const char *text)
 {
     for (const char *character = text; *character; ++character)
-        QTest::keyClick(scene.window.get(), *character);
+        QTest::keyClick(scene.window, *character);
 }
 
 void clickItem(const DetailScene &scene, QQuickItem *item)
 {
-    QTest::mouseMove(scene.window.get(), centreOf(item));
-    QTest::mouseClick(scene.window.get(), Qt::LeftButton, {}, centreOf(item));
+    QTest::mouseMove(scene.window, centreOf(item));
+    QTest::mouseClick(scene.window, Qt::LeftButton, {}, centreOf(item));
 }
 
 } // namespace
@@ -118,8 +120,8 @@ private Q_SLOTS:
         }
         QCOMPARE(scene.row(u"e"_s)->property("shownOffset").toReal(), 0.0);
 
-        QSignalSpy changes(scene.app.get(), &TodoApp::notesChanged);
-        QTest::mouseRelease(scene.window.get(), Qt::LeftButton, {}, released);
+        QSignalSpy changes(scene.app, &TodoApp::notesChanged);
+        QTest::mouseRelease(scene.window, Qt::LeftButton, {}, released);
         QTRY_VERIFY(pane->property("draggingTodoId").toString().isEmpty()
                     && !pane->property("committingTodoMove").toBool());
         QCOMPARE(scene.storedIds(u"n1"_s), order);
@@ -130,21 +132,45 @@ private Q_SLOTS:
         QCOMPARE(scene.row(u"e"_s)->y(), 4 * 39.6);
     }
 
+    // A drop in a list scrolled to its end leaves the list where it was.
+    void dropKeepsTheScrollPosition()
+    {
+        QJsonArray todos;
+        for (int i = 0; i < 20; ++i)
+            todos.append(todo(QString::number(i), u"Todo %1"_s.arg(i)));
+        DetailScene scene({note(u"n1"_s, u"Long"_s, todos)});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *list = scene.paneItem(u"detailTodoList"_s);
+        const qreal end = list->property("contentHeight").toReal() - list->height();
+        QVERIFY(end > 100);
+        list->setProperty("contentY", end);
+        const QPoint pressed = pressHandle(scene, u"17"_s);
+        QVERIFY(!pressed.isNull());
+        const QPoint released = moveBy(scene, pressed, -80);
+        QCOMPARE(scene.pane()->property("dragTargetIndex").toInt(), 15);
+        QTest::mouseRelease(scene.window, Qt::LeftButton, {}, released);
+        QTRY_VERIFY(scene.pane()->property("draggingTodoId").toString().isEmpty()
+                    && !scene.pane()->property("committingTodoMove").toBool());
+        QCOMPARE(scene.storedIds(u"n1"_s).indexOf(u"17"_s), 15);
+        QTRY_COMPARE(scene.row(u"17"_s)->y(), 15 * 39.6);
+        QCOMPARE(list->property("contentY").toReal(), end);
+    }
+
     // A completed row has no handle: a press where it would be starts nothing.
     void completedRowHandleDoesNothing()
     {
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
         QQuickItem *row = scene.row(u"e"_s);
-        QTest::mouseMove(scene.window.get(), centreOf(row));
+        QTest::mouseMove(scene.window, centreOf(row));
         QTRY_VERIFY(row->property("active").toBool());
         QQuickItem *handle = findItem(row, u"dragHandle"_s);
         QVERIFY(!handle->isVisible());
         const QPoint point = centreOf(handle);
-        QTest::mousePress(scene.window.get(), Qt::LeftButton, {}, point);
-        QTest::mouseMove(scene.window.get(), point - QPoint(0, 80));
+        QTest::mousePress(scene.window, Qt::LeftButton, {}, point);
+        QTest::mouseMove(scene.window, point - QPoint(0, 80));
         QCOMPARE(scene.pane()->property("draggingTodoId").toString(), QString());
-        QTest::mouseRelease(scene.window.get(), Qt::LeftButton, {}, point - QPoint(0, 80));
+        QTest::mouseRelease(scene.window, Qt::LeftButton, {}, point - QPoint(0, 80));
         QCOMPARE(scene.storedIds(u"n1"_s), (QStringList {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}));
     }
 
@@ -167,9 +193,9 @@ private Q_SLOTS:
         QQuickItem *editor = scene.editor(u"c"_s);
         clickItem(scene, editor);
         QTRY_VERIFY(editor->hasActiveFocus());
-        QTest::keyClick(scene.window.get(), Qt::Key_End);
+        QTest::keyClick(scene.window, Qt::Key_End);
         typeText(scene, "xy");
-        QTest::keyClick(scene.window.get(), Qt::Key_Left);
+        QTest::keyClick(scene.window, Qt::Key_Left);
         const int caret = editor->property("cursorPosition").toInt();
         QCOMPARE(caret, 6);
 
@@ -200,16 +226,26 @@ private Q_SLOTS:
         QQuickItem *editor = scene.editor(u"a"_s);
         clickItem(scene, editor);
         QTRY_VERIFY(editor->hasActiveFocus());
-        QTest::keyClick(scene.window.get(), Qt::Key_End);
+        QTest::keyClick(scene.window, Qt::Key_End);
         typeText(scene, "!");
 
-        scene.root()->setProperty("selectedNoteId", second);
-        const QString firstText = scene.storedNote(first).value(u"todos"_s).toArray().at(0).toObject().value(u"text"_s).toString();
+        clickItem(scene, scene.item(u"noteRow_"_s + second));
+        QCOMPARE(scene.root()->property("selectedNoteId").toString(), second);
+        const QString firstText
+            = scene.storedNote(first).value(u"todos"_s).toArray().at(0).toObject().value(u"text"_s).toString();
         QVERIFY(firstText.endsWith(u"!"_s));
-        QVERIFY(!scene.storedNote(second).value(u"todos"_s).toArray().at(0).toObject().value(u"text"_s).toString().endsWith(u"!"_s));
+        QVERIFY(!scene.storedNote(second)
+                     .value(u"todos"_s)
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value(u"text"_s)
+                     .toString()
+                     .endsWith(u"!"_s));
         QTRY_VERIFY(oldRow.isNull() || scene.row(u"a"_s) != oldRow);
         QTRY_COMPARE(scene.editor(u"a"_s)->property("text").toString(), second == u"n2"_s ? u"Uno"_s : u"One"_s);
-        QCOMPARE(scene.item(u"detailTitleEditor"_s)->property("text").toString(), second == u"n2"_s ? u"Second"_s : u"First"_s);
+        QCOMPARE(scene.paneItem(u"detailTitleEditor"_s)->property("text").toString(),
+                 second == u"n2"_s ? u"Second"_s : u"First"_s);
     }
 
     // The delete button deletes on a second click within 1000 ms; later it only confirms again.
@@ -229,7 +265,7 @@ private Q_SLOTS:
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
         QQuickItem *row = scene.row(u"b"_s);
-        QTest::mouseMove(scene.window.get(), centreOf(row));
+        QTest::mouseMove(scene.window, centreOf(row));
         QQuickItem *button = findItem(row, u"deleteButton"_s);
         QTRY_VERIFY(button->isVisible() && button->opacity() == 1.0);
         QQuickItem *actions = findItem(row, u"rowActions"_s);
@@ -263,12 +299,12 @@ private Q_SLOTS:
 
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
-        QQuickItem *field = scene.item(u"addTodoField"_s);
-        clickItem(scene, scene.item(u"addTodoBox"_s));
+        QQuickItem *field = scene.paneItem(u"addTodoField"_s);
+        clickItem(scene, scene.paneItem(u"addTodoBox"_s));
         QTRY_VERIFY(field->hasActiveFocus());
-        QSignalSpy changes(scene.app.get(), &TodoApp::notesChanged);
+        QSignalSpy changes(scene.app, &TodoApp::notesChanged);
         typeText(scene, typed.toLatin1().constData());
-        QTest::keyClick(scene.window.get(), Qt::Key_Return);
+        QTest::keyClick(scene.window, Qt::Key_Return);
         const QJsonArray todos = scene.storedNote(u"n1"_s).value(u"todos"_s).toArray();
         if (stored.isEmpty()) {
             QCOMPARE(changes.count(), 0);
@@ -301,22 +337,22 @@ private Q_SLOTS:
         QQuickItem *editor = scene.editor(u"b"_s);
         clickItem(scene, editor);
         QTRY_VERIFY(editor->hasActiveFocus());
-        QTest::keyClick(scene.window.get(), Qt::Key_End);
+        QTest::keyClick(scene.window, Qt::Key_End);
         typeText(scene, "1");
-        QTest::keyClick(scene.window.get(), Qt::Key_Return);
+        QTest::keyClick(scene.window, Qt::Key_Return);
         typeText(scene, "2");
         const auto storedText = [&scene] {
             return scene.storedNote(u"n1"_s).value(u"todos"_s).toArray().at(1).toObject().value(u"text"_s).toString();
         };
         if (!wrapping) {
             QCOMPARE(storedText(), u"Beta1"_s);
-            QVERIFY(scene.item(u"addTodoField"_s)->hasActiveFocus());
-            QCOMPARE(scene.item(u"addTodoField"_s)->property("text").toString(), u"2"_s);
+            QVERIFY(scene.paneItem(u"addTodoField"_s)->hasActiveFocus());
+            QCOMPARE(scene.paneItem(u"addTodoField"_s)->property("text").toString(), u"2"_s);
             return;
         }
         QVERIFY(editor->hasActiveFocus());
         QCOMPARE(storedText(), u"Beta"_s);
-        QTest::keyClick(scene.window.get(), Qt::Key_Escape);
+        QTest::keyClick(scene.window, Qt::Key_Escape);
         QVERIFY(!editor->hasActiveFocus());
         QCOMPARE(storedText(), u"Beta1\n2"_s);
         QVERIFY(scene.root()->property("activeTodoEdit").value<QQuickItem *>() == nullptr);
@@ -331,14 +367,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("priorities");
 
         QTest::newRow("no todos") << QJsonArray() << u"已完成 0 / 0"_s << 0.0 << u"优先 0 项"_s;
-        QTest::newRow("only open colour priorities count")
-            << QJsonArray {todo(u"a"_s, u"A"_s, false, u"red"_s),
-                           todo(u"b"_s, u"B"_s, true, u"red"_s),
-                           todo(u"c"_s, u"C"_s, false, u"gray"_s),
-                           todo(u"d"_s, u"D"_s, false, u"none"_s),
-                           todo(u"e"_s, u"E"_s, false),
-                           todo(u"f"_s, u"F"_s, false, u"green"_s)}
-            << u"已完成 1 / 6"_s << 1.0 / 6 << u"优先 2 项"_s;
+        QTest::newRow("only open colour priorities count") << QJsonArray {todo(u"a"_s, u"A"_s, false, u"red"_s),
+                                                                          todo(u"b"_s, u"B"_s, true, u"red"_s),
+                                                                          todo(u"c"_s, u"C"_s, false, u"gray"_s),
+                                                                          todo(u"d"_s, u"D"_s, false, u"none"_s),
+                                                                          todo(u"e"_s, u"E"_s, false),
+                                                                          todo(u"f"_s, u"F"_s, false, u"green"_s)}
+                                                           << u"已完成 1 / 6"_s << 1.0 / 6 << u"优先 2 项"_s;
     }
 
     void progress()
@@ -350,11 +385,11 @@ private Q_SLOTS:
 
         DetailScene scene({note(u"n1"_s, u"Figures"_s, todos)});
         QVERIFY(scene.open());
-        QCOMPARE(scene.item(u"progressText"_s)->property("text").toString(), progress);
-        QCOMPARE(scene.item(u"priorityCountText"_s)->property("text").toString(), priorities);
-        QQuickItem *track = scene.item(u"progressTrack"_s);
+        QCOMPARE(scene.paneItem(u"progressText"_s)->property("text").toString(), progress);
+        QCOMPARE(scene.paneItem(u"priorityCountText"_s)->property("text").toString(), priorities);
+        QQuickItem *track = scene.paneItem(u"progressTrack"_s);
         QVERIFY(track->width() > 0);
-        QCOMPARE(scene.item(u"progressFill"_s)->width(), track->width() * share);
+        QCOMPARE(scene.paneItem(u"progressFill"_s)->width(), track->width() * share);
     }
 
     // A title or todo that looks like markup shows literally, also with the search term marked.
@@ -363,9 +398,9 @@ private Q_SLOTS:
         const QString markup = u"<img src=\"file:///etc/hostname\">"_s;
         DetailScene scene({note(u"n1"_s, markup, {todo(u"a"_s, markup)})});
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
-        QCOMPARE(scene.item(u"detailTitleEditor"_s)->property("text").toString(), markup);
+        QCOMPARE(scene.paneItem(u"detailTitleEditor"_s)->property("text").toString(), markup);
         scene.root()->setProperty("searchTerm", u"img"_s);
-        QQuickItem *title = scene.item(u"detailTitleHighlight"_s);
+        QQuickItem *title = scene.paneItem(u"detailTitleHighlight"_s);
         QQuickItem *label = findItem(scene.row(u"a"_s), u"todoHighlight"_s);
         QTRY_VERIFY(title->isVisible() && label->isVisible());
         for (QQuickItem *item : {title, label}) {
@@ -379,15 +414,15 @@ private Q_SLOTS:
     {
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open());
-        QQuickItem *title = scene.item(u"detailTitleEditor"_s);
+        QQuickItem *title = scene.paneItem(u"detailTitleEditor"_s);
         clickItem(scene, title);
         QTRY_VERIFY(title->hasActiveFocus());
-        QTest::keyClick(scene.window.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(scene.window, Qt::Key_A, Qt::ControlModifier);
         typeText(scene, "  Plans  ");
-        QTest::keyClick(scene.window.get(), Qt::Key_Return);
+        QTest::keyClick(scene.window, Qt::Key_Return);
         QCOMPARE(scene.storedNote(u"n1"_s).value(u"title"_s).toString(), u"Plans"_s);
         QCOMPARE(title->property("text").toString(), u"  Plans  "_s);
-        clickItem(scene, scene.item(u"progressText"_s));
+        clickItem(scene, scene.paneItem(u"progressText"_s));
         QTRY_VERIFY(!title->hasActiveFocus());
         QCOMPARE(title->property("text").toString(), u"Plans"_s);
     }
@@ -398,10 +433,10 @@ private Q_SLOTS:
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
         QQuickItem *row = scene.row(u"b"_s);
-        QTest::mouseMove(scene.window.get(), centreOf(row));
+        QTest::mouseMove(scene.window, centreOf(row));
         QQuickItem *zone = findItem(row, u"priorityDotZone"_s);
         QTRY_VERIFY(zone->isVisible());
-        QTest::mouseMove(scene.window.get(), centreOf(zone));
+        QTest::mouseMove(scene.window, centreOf(zone));
         QQuickItem *menu = findItem(row, u"priorityMenu"_s);
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(row->z(), 20.0);
@@ -411,8 +446,8 @@ private Q_SLOTS:
                  u"red"_s);
         QCOMPARE(menu->property("currentPriority").toString(), u"red"_s);
         QVERIFY(findItem(row, u"priorityStripe"_s)->isVisible());
-        QCOMPARE(scene.item(u"priorityCountText"_s)->property("text").toString(), u"优先 1 项"_s);
-        QTest::mouseMove(scene.window.get(), centreOf(scene.item(u"progressText"_s)));
+        QCOMPARE(scene.paneItem(u"priorityCountText"_s)->property("text").toString(), u"优先 1 项"_s);
+        QTest::mouseMove(scene.window, centreOf(scene.paneItem(u"progressText"_s)));
         QTRY_VERIFY(!menu->isVisible());
     }
 
@@ -420,39 +455,48 @@ private Q_SLOTS:
     void noteActions_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("property");
-        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("dialogTitle");
 
-        QTest::newRow("calendar") << u"Plans"_s << u"calendarButton"_s << u"calendarNoteId"_s << u"n1"_s;
-        QTest::newRow("delete asks about the note") << u"Plans"_s << u"deleteNoteButton"_s << u"deleteNoteId"_s << u"n1"_s;
-        QTest::newRow("delete names the title") << u"Plans"_s << u"deleteNoteButton"_s << u"deleteNoteTitle"_s << u"Plans"_s;
-        QTest::newRow("delete names an empty title") << QString() << u"deleteNoteButton"_s << u"deleteNoteTitle"_s << u"无标题"_s;
+        QTest::newRow("titled") << u"Plans"_s << u"Plans"_s;
+        QTest::newRow("empty title") << QString() << u"无标题"_s;
     }
 
     void noteActions()
     {
         QFETCH(QString, title);
-        QFETCH(QString, button);
-        QFETCH(QString, property);
-        QFETCH(QString, value);
+        QFETCH(QString, dialogTitle);
 
         DetailScene scene({note(u"n1"_s, title, {todo(u"a"_s, u"Alpha"_s)})});
         QVERIFY(scene.open());
-        clickItem(scene, scene.item(button));
-        QCOMPARE(scene.root()->property(property.toUtf8().constData()).toString(), value);
+        clickItem(scene, scene.paneItem(u"deleteNoteButton"_s));
+        QCOMPARE(scene.root()->property("contextDeleteNoteId").toString(), u"n1"_s);
+        QCOMPARE(scene.root()->property("contextDeleteNoteTitle").toString(), dialogTitle);
+        QObject *deleteDialog = scene.root()->findChild<QObject *>(u"deleteDialog"_s);
+        QVERIFY(deleteDialog);
+        QTRY_VERIFY(deleteDialog->property("opened").toBool());
+        QTest::keyClick(scene.window, Qt::Key_Escape);
+        QTRY_VERIFY(!deleteDialog->property("visible").toBool());
+
+        clickItem(scene, scene.paneItem(u"calendarButton"_s));
+        const QList<QObject *> objects = scene.root()->findChildren<QObject *>();
+        const auto chooser = std::find_if(objects.cbegin(), objects.cend(), [](const QObject *object) {
+            return object->property("pendingNoteId").toString() == u"n1"_s;
+        });
+        QVERIFY(chooser != objects.cend());
     }
 
-    // Without a selected note only the empty state shows.
+    // When the search leaves no note to select, only the empty state shows.
     void emptyState()
     {
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open());
-        QVERIFY(scene.item(u"detailContent"_s)->isVisible());
-        QVERIFY(!scene.item(u"detailEmptyState"_s)->isVisible());
-        scene.root()->setProperty("selectedNoteId", QString());
-        QVERIFY(!scene.item(u"detailContent"_s)->isVisible());
-        QVERIFY(scene.item(u"detailEmptyState"_s)->isVisible());
+        QVERIFY(scene.paneItem(u"detailContent"_s)->isVisible());
+        QVERIFY(!scene.paneItem(u"detailEmptyState"_s)->isVisible());
+        clickItem(scene, scene.item(u"searchField"_s));
+        typeText(scene, "zzz");
+        QTRY_COMPARE(scene.root()->property("selectedNoteId").toString(), QString());
+        QVERIFY(!scene.paneItem(u"detailContent"_s)->isVisible());
+        QVERIFY(scene.paneItem(u"detailEmptyState"_s)->isVisible());
         QCOMPARE(scene.pane()->property("detailTodosModel").value<QObject *>()->property("count").toInt(), 0);
     }
 
@@ -472,7 +516,7 @@ private Q_SLOTS:
 
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open({{u"mainRightPanelOpacity"_s, opacity}}));
-        QCOMPARE(scene.item(u"readabilityGlass"_s)->isVisible(), shown);
+        QCOMPARE(scene.paneItem(u"readabilityGlass"_s)->isVisible(), shown);
     }
 
     // The title's menu offers what can be done now, and the title has the focus once it closes.
@@ -480,9 +524,9 @@ private Q_SLOTS:
     {
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open());
-        QQuickItem *title = scene.item(u"detailTitleEditor"_s);
-        QTest::mouseMove(scene.window.get(), centreOf(title));
-        QTest::mouseClick(scene.window.get(), Qt::RightButton, {}, centreOf(title));
+        QQuickItem *title = scene.paneItem(u"detailTitleEditor"_s);
+        QTest::mouseMove(scene.window, centreOf(title));
+        QTest::mouseClick(scene.window, Qt::RightButton, {}, centreOf(title));
         QObject *menu = scene.window->findChild<QObject *>(u"titleContextMenu"_s);
         QVERIFY(menu);
         QTRY_VERIFY(menu->property("opened").toBool());
@@ -501,11 +545,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!menu->property("visible").toBool());
         QTRY_VERIFY(title->hasActiveFocus());
         QCOMPARE(title->property("selectedText").toString(), u"Today"_s);
-        QTest::mouseClick(scene.window.get(), Qt::RightButton, {}, centreOf(title));
+        QTest::mouseClick(scene.window, Qt::RightButton, {}, centreOf(title));
         QTRY_VERIFY(menu->property("opened").toBool());
         QVERIFY(enabled(u"titleMenuCopy"_s));
         QVERIFY(enabled(u"titleMenuCut"_s));
-        QTest::keyClick(scene.window.get(), Qt::Key_Escape);
+        QTest::keyClick(scene.window, Qt::Key_Escape);
         QTRY_VERIFY(title->hasActiveFocus());
     }
 };

@@ -111,20 +111,34 @@ QQuickItem *visibleItemWithText(const ListScene &scene, const QString &text)
 }
 
 // The texts of the floating messages the window shows.
+void collectMessages(const QQuickItem *parent, QStringList &texts)
+{
+    const QList<QQuickItem *> children = parent->childItems();
+    for (const QQuickItem *child : children) {
+        if (child->objectName() == u"floatingMessageText"_s)
+            texts.append(child->property("text").toString());
+        collectMessages(child, texts);
+    }
+}
+
 QStringList messages(const ListScene &scene)
 {
     QStringList texts;
-    const QList<QQuickItem *> items = scene.window()->contentItem()->findChildren<QQuickItem *>(u"floatingMessageText"_s);
-    for (const QQuickItem *item : items)
-        texts.append(item->property("text").toString());
+    collectMessages(scene.window()->contentItem(), texts);
     return texts;
 }
 
 void wheel(const ListScene &scene, QQuickItem *over, int angleDeltaY)
 {
     const QPointF point = centreOf(over);
-    QWheelEvent event(point, scene.window()->mapToGlobal(point), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(point,
+                      scene.window()->mapToGlobal(point),
+                      QPoint(),
+                      QPoint(0, angleDeltaY),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
     QCoreApplication::sendEvent(scene.window(), &event);
 }
 
@@ -173,8 +187,7 @@ private Q_SLOTS:
         search(scene, term);
         QCOMPARE(rootText(scene, "searchTerm"), term);
         QCOMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), shown);
-        QCOMPARE(scene.item(u"sidebarHeader"_s)->property("text").toString(),
-                 u"全部待办（%1）"_s.arg(shown.size()));
+        QCOMPARE(scene.item(u"sidebarHeader"_s)->property("text").toString(), u"全部待办（%1）"_s.arg(shown.size()));
         QCOMPARE(rootText(scene, "selectedNoteId"), selected);
         QCOMPARE(scene.item(u"emptyLabel"_s)->isVisible(), shown.isEmpty());
     }
@@ -227,6 +240,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!popup(scene, u"noteRowMenu"_s)->property("visible").toBool());
     }
 
+    void rowMenuShowsOnDesktopAndPicksASyncDate()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        const auto shownOnDesktop = [&scene] {
+            const QVariantList entries = scene.app->notesList();
+            for (const QVariant &entry : entries) {
+                if (entry.toMap().value(u"id"_s) == u"n2"_s)
+                    return entry.toMap().value(u"visible"_s).toBool();
+            }
+            return false;
+        };
+        QVERIFY(!shownOnDesktop());
+        click(scene, row(scene, u"n2"_s), Qt::RightButton);
+        QTRY_VERIFY(popup(scene, u"noteRowMenu"_s)->property("opened").toBool());
+        click(scene, scene.item(u"rowMenuDesktop"_s));
+        QTRY_VERIFY(shownOnDesktop());
+        QTRY_VERIFY(!popup(scene, u"noteRowMenu"_s)->property("visible").toBool());
+
+        scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        click(scene, row(scene, u"n2"_s), Qt::RightButton);
+        QTRY_VERIFY(popup(scene, u"noteRowMenu"_s)->property("opened").toBool());
+        click(scene, scene.item(u"rowMenuCalendar"_s));
+        QObject *dateDialog = popup(scene, u"syncDateDialog"_s);
+        QTRY_VERIFY(dateDialog->property("opened").toBool());
+        QCOMPARE(dateDialog->property("pendingNoteId").toString(), u"n2"_s);
+    }
+
     void twoClicksOnDeleteRemoveTheNote()
     {
         ListScene scene(threeNotes());
@@ -271,7 +313,7 @@ private Q_SLOTS:
             click(scene, scene.item(u"rowMenuDelete"_s));
             QTRY_VERIFY(dialog->property("opened").toBool());
             QCOMPARE(scene.item(u"deleteQuestion"_s)->property("text").toString(), u"确认删除「<b>Work</b>」？"_s);
-            click(scene, scene.item(confirm ? u"deleteConfirm"_s : u"deleteCancel"_s));
+            click(scene, scene.item(confirm ? u"deleteDialogConfirm"_s : u"deleteDialogCancel"_s));
             QTRY_VERIFY(!dialog->property("visible").toBool());
             QCOMPARE(storedIds(scene).contains(u"n2"_s), !confirm);
         }
@@ -315,7 +357,8 @@ private Q_SLOTS:
     {
         QJsonArray notes;
         for (int i = 0; i < 20; ++i)
-            notes.append(listNote(u"n%1"_s.arg(i), u"Note %1"_s.arg(i), {}, u"2024-06-%1T08:00:00"_s.arg(i + 1, 2, 10, QChar(u'0'))));
+            notes.append(listNote(
+                u"n%1"_s.arg(i), u"Note %1"_s.arg(i), {}, u"2024-06-%1T08:00:00"_s.arg(i + 1, 2, 10, QChar(u'0'))));
         ListScene scene(notes);
         QVERIFY(scene.open());
         QQuickItem *flickable = scene.item(u"noteListFlickable"_s);
@@ -371,7 +414,7 @@ private Q_SLOTS:
         ListScene scene(threeNotes());
         QVERIFY(scene.open());
         QQuickItem *menu = scene.item(u"summaryMenu"_s);
-        QQuickItem *button = scene.item(u"summaryButton"_s);
+        QQuickItem *button = scene.item(u"sidebarSummaryButton"_s);
         QVERIFY(!menu->isVisible());
         click(scene, button);
         QVERIFY(menu->isVisible());
@@ -419,15 +462,25 @@ private Q_SLOTS:
             QCOMPARE(scene.window()->property("lightTheme").toBool(), theme == u"light"_s);
     }
 
+    // Closing only hides the window; asking for it again builds a fresh scene.
     void closingHidesTheWindow()
     {
         ListScene scene(threeNotes());
         QVERIFY(scene.open());
+        search(scene, u"holi"_s);
+        QCOMPARE(rootText(scene, "selectedNoteId"), u"n1"_s);
         QPointer<QQuickWindow> window = scene.window();
         window->close();
         QTRY_VERIFY(!window->isVisible());
         QVERIFY(window);
         QCOMPARE(scene.window(), window.data());
+
+        scene.app->showListWindow();
+        QTRY_VERIFY(!window);
+        QVERIFY(scene.window());
+        QVERIFY(QTest::qWaitForWindowExposed(scene.window()));
+        QCOMPARE(rootText(scene, "searchTerm"), QString());
+        QCOMPARE(rootText(scene, "selectedNoteId"), u"n3"_s);
     }
 };
 

@@ -254,6 +254,11 @@ TestCase {
     function test_readOnlyCapabilities() {
         verify(D.DTK.hasAnimation)
         verify(!D.DTK.hasBlurWindow)
-        compare(typeof D.DTK.hasComposite, "boolean")
+    }
+
+    // Off X11 (this runner draws offscreen) every window is composited.
+    function test_windowManagerHelperComposites() {
+        verify(D.WindowManagerHelper.hasComposite)
+        verify(D.DTK.hasComposite)
     }
 }

@@ -1,9 +1,11 @@
 // Pictures of the note window for docs/screenshots: light and dark note themes, colourful and
 // simple priority styles, an open priority menu and a delete confirmation. Each picture is the
-// window's own rendering laid over a plain desktop-like background, so no compositor is needed.
+// window's own rendering laid over a plain desktop-like background; a compositing manager runs so
+// that the card is translucent.
 // With QUILLET_SCREENSHOT_DIR set the pictures are written there; otherwise the test only checks
 // that the grabs hold a translucent rounded card.
 
+#include "Compositor.h"
 #include "NoteSceneFixture.h"
 
 #include <QDir>
@@ -48,6 +50,28 @@ QImage onDesktop(const QImage &window)
     return picture;
 }
 
+// The device pixels of `rect` of `item` in a grab of its window.
+QRect pixelRect(const QQuickItem *item, const QRectF &rect, qreal scale)
+{
+    const QRectF scene = item->mapRectToScene(rect);
+    return QRectF(scene.topLeft() * scale, scene.size() * scale).toAlignedRect();
+}
+
+// Some pixel of `area` stands out from `background`.
+bool drawsOver(const QImage &image, const QRect &area, QRgb background)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAbs(qRed(pixel) - qRed(background)) + qAbs(qGreen(pixel) - qGreen(background))
+                    + qAbs(qBlue(pixel) - qBlue(background)) + qAbs(qAlpha(pixel) - qAlpha(background))
+                > 40)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class NoteScreenshots final : public QObject
@@ -55,7 +79,12 @@ class NoteScreenshots final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QQuickStyle::setStyle(u"Basic"_s); }
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(u"Basic"_s);
+        // The card is translucent where a compositing manager blends it with the desktop.
+        QVERIFY(m_compositor.start());
+    }
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
     void screenshot_data()
@@ -108,6 +137,18 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(window.pixel(0, 0)), 0);
         const int middleAlpha = qAlpha(window.pixel(window.width() / 2, window.height() - 60));
         QVERIFY2(middleAlpha > 0 && middleAlpha < 255, QByteArray::number(middleAlpha));
+        // The shapes are drawn, whatever the renderer and the scale: the resize grip's arc, and
+        // the red stripe of the first row in the colourful style.
+        const qreal scale = scene.view->devicePixelRatio();
+        // The arc runs from (14, 9) to (9, 14) of the grip, bulging towards the corner.
+        QQuickItem *grip = findItem(scene.root(), u"resizeGrip"_s);
+        const QRgb card = window.pixel(pixelRect(grip, QRectF(3, 3, 1, 1), scale).topLeft());
+        QVERIFY(drawsOver(window, pixelRect(grip, QRectF(10, 10, 5, 5), scale), card));
+        if (style == u"colorful"_s) {
+            QQuickItem *stripe = findItem(findItem(scene.root(), u"todoRow_t1"_s), u"priorityStripe"_s);
+            const QRgb pixel = window.pixel(centreOf(stripe) * scale);
+            QVERIFY2(qRed(pixel) > 200 && qGreen(pixel) < 140 && qBlue(pixel) < 140, qPrintable(QColor(pixel).name()));
+        }
 
         const QString directory = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
         if (directory.isEmpty())
@@ -116,6 +157,9 @@ private Q_SLOTS:
         const QString path = directory + u'/' + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s;
         QVERIFY2(onDesktop(window).save(path), qPrintable(path));
     }
+
+private:
+    TestSupport::Compositor m_compositor;
 };
 
 QTEST_MAIN(NoteScreenshots)

@@ -1,6 +1,7 @@
 // The note window scene driven like a person would: real mouse and key events on a frameless,
 // translucent window showing qrc:/NoteWindow.qml, checked against notes.json and the items.
 
+#include "Compositor.h"
 #include "NoteSceneFixture.h"
 #include "TestSupport.h"
 
@@ -105,7 +106,12 @@ class NoteWindowTest final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QQuickStyle::setStyle(u"Basic"_s); }
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(u"Basic"_s);
+        // The card is translucent where a compositing manager blends it with the desktop.
+        QVERIFY(m_compositor.start());
+    }
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
     void cleanup() { Helper::instance()->setPaletteType(Helper::UnknownType); }
 
@@ -428,7 +434,9 @@ private Q_SLOTS:
         NoteScene scene(note(u"n1"_s, title, {todo(u"a"_s, u"Alpha"_s)}));
         QVERIFY(scene.open());
         QQuickItem *titleField = findItem(scene.root(), u"titleField"_s);
-        QCOMPARE(titleField->property("text").toString(), shown);
+        QCOMPARE(findItem(titleField, u"titleShown"_s)->property("text").toString(), shown);
+        // The field itself holds the whole title, for screen readers.
+        QCOMPARE(titleField->property("text").toString(), title);
         QVERIFY(titleField->width() >= 60 && titleField->width() <= 230);
     }
 
@@ -438,10 +446,13 @@ private Q_SLOTS:
         NoteScene scene(note(u"n1"_s, title, {todo(u"a"_s, u"Alpha"_s)}));
         QVERIFY(scene.open());
         QQuickItem *titleField = findItem(scene.root(), u"titleField"_s);
-        QCOMPARE(titleField->property("text").toString(), u"abcdefghijklmnop..."_s);
+        QQuickItem *shown = findItem(titleField, u"titleShown"_s);
+        QCOMPARE(shown->property("text").toString(), u"abcdefghijklmnop..."_s);
+        QVERIFY(shown->isVisible());
         QCOMPARE(titleField->property("cursorPosition").toInt(), 0);
 
         click(scene, titleField);
+        QVERIFY(!shown->isVisible());
         QTRY_VERIFY(titleField->hasActiveFocus());
         QCOMPARE(titleField->property("text").toString(), title);
         QCOMPARE(titleField->property("cursorPosition").toInt(), title.size());
@@ -452,7 +463,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(scene.view.get(), Qt::LeftButton, {}, QPoint(140, 300));
         QVERIFY(!titleField->hasActiveFocus());
-        QCOMPARE(titleField->property("text").toString(), u"abcdefghijklmnop..."_s);
+        QCOMPARE(shown->property("text").toString(), u"abcdefghijklmnop..."_s);
+        QVERIFY(shown->isVisible());
         QCOMPARE(titleField->property("cursorPosition").toInt(), 0);
     }
 
@@ -846,6 +858,9 @@ private Q_SLOTS:
         scene.app->addTodoToNote(scene.noteId, u"Gamma"_s);
         QTRY_VERIFY(rowItem(scene, ids(scene.storedTodos()).at(2)));
     }
+
+private:
+    TestSupport::Compositor m_compositor;
 };
 
 QTEST_MAIN(NoteWindowTest)

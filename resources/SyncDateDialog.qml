@@ -1,0 +1,269 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Shapes
+import org.deepin.dtk 1.0 as D
+
+// Picks the day on which a note's open todos go to the system calendar, then syncs them.
+Popup {
+    id: dialog
+
+    property var appObject: null
+    property bool lightTheme: true
+    property string pendingNoteId: ""
+    property date selectedDate: dialog.midnight(new Date())
+    property int displayYear: selectedDate.getFullYear()
+    property int displayMonth: selectedDate.getMonth()
+
+    signal syncCompleted(string message)
+
+    readonly property color __titleColor: lightTheme ? "#1f2937" : "#f1f3f5"
+    readonly property color __monthColor: lightTheme ? "#263244" : "#f1f3f5"
+    readonly property color __separatorColor: lightTheme ? "#e8edf3" : "#3c3e43"
+    // Cells before the 1st of the shown month, in weeks starting on Monday.
+    readonly property int __mondayOffset: (new Date(displayYear, displayMonth, 1).getDay() + 6) % 7
+
+    function midnight(day: date): date {
+        return new Date(day.getFullYear(), day.getMonth(), day.getDate())
+    }
+
+    function openForNote(noteId: string) {
+        pendingNoteId = noteId
+        selectedDate = midnight(new Date())
+        displayYear = selectedDate.getFullYear()
+        displayMonth = selectedDate.getMonth()
+        open()
+    }
+
+    function changeMonth(delta: int) {
+        const month = displayMonth + delta
+        displayYear += Math.floor(month / 12)
+        displayMonth = (month % 12 + 12) % 12
+    }
+
+    function isoDate(day: date): string {
+        const pad = value => (value < 10 ? "0" : "") + value
+        return day.getFullYear() + "-" + pad(day.getMonth() + 1) + "-" + pad(day.getDate())
+    }
+
+    function cellDate(index: int): date {
+        return new Date(displayYear, displayMonth, index - __mondayOffset + 1)
+    }
+
+    function selectDate(day: date) {
+        selectedDate = midnight(day)
+        if (day.getFullYear() !== displayYear || day.getMonth() !== displayMonth) {
+            displayYear = day.getFullYear()
+            displayMonth = day.getMonth()
+        }
+    }
+
+    function syncNow() {
+        const message = appObject.syncNoteTodosToSystemCalendarOnDate(pendingNoteId, isoDate(selectedDate))
+        close()
+        syncCompleted(message)
+    }
+
+    parent: Overlay.overlay
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
+    width: 440
+    height: 462
+    padding: 0
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+
+    Overlay.modal: Rectangle {
+        color: "#660f172a"
+    }
+
+    background: Rectangle {
+        radius: 14
+        color: dialog.lightTheme ? "#ffffff" : "#252629"
+        border.width: 1
+        border.color: dialog.lightTheme ? "#d6dee8" : "#46484d"
+    }
+
+    contentItem: Item {
+        Text {
+            x: 24
+            y: 19
+            text: "选择同步日期"
+            color: dialog.__titleColor
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+        }
+
+        D.IconButton {
+            id: closeButton
+            objectName: "syncDateCloseButton"
+            x: parent.width - width
+            y: 0
+            width: 50
+            height: 50
+            padding: 0
+            icon.name: "window_close"
+            icon.width: 50
+            icon.height: 50
+            icon.color: dialog.__titleColor
+            Accessible.name: "关闭"
+            onClicked: dialog.close()
+
+            background: Shape {
+                ShapePath {
+                    strokeWidth: -1
+                    fillColor: {
+                        const alpha = closeButton.pressed ? 0.15 : (closeButton.hovered ? 0.1 : 0)
+                        return dialog.lightTheme ? Qt.rgba(0, 0, 0, alpha) : Qt.rgba(1, 1, 1, alpha)
+                    }
+                    startX: 0
+                    startY: 0
+                    PathLine { x: 36; y: 0 }
+                    PathQuad { x: 50; y: 14; controlX: 50; controlY: 0 }
+                    PathLine { x: 50; y: 50 }
+                    PathLine { x: 0; y: 50 }
+                    PathLine { x: 0; y: 0 }
+                }
+            }
+        }
+
+        Rectangle {
+            y: 63
+            width: parent.width
+            height: 1
+            color: dialog.__separatorColor
+        }
+
+        Item {
+            x: 24
+            y: 82
+            width: 392
+            height: 306
+
+            D.IconButton {
+                objectName: "previousMonthButton"
+                x: 16
+                y: 12
+                icon.name: "arrow_ordinary_left"
+                icon.color: dialog.__monthColor
+                Accessible.name: "上个月"
+                onClicked: dialog.changeMonth(-1)
+            }
+
+            Text {
+                objectName: "monthTitle"
+                x: 112
+                y: 18
+                width: 168
+                height: 24
+                text: dialog.displayYear + "年" + (dialog.displayMonth + 1) + "月"
+                color: dialog.__monthColor
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+
+            D.IconButton {
+                objectName: "nextMonthButton"
+                x: 340
+                y: 12
+                icon.name: "arrow_ordinary_right"
+                icon.color: dialog.__monthColor
+                Accessible.name: "下个月"
+                onClicked: dialog.changeMonth(1)
+            }
+
+            Grid {
+                x: 16
+                y: 58
+                width: 360
+                columns: 7
+                columnSpacing: 4
+                rowSpacing: 2
+
+                Repeater {
+                    model: ["周一", "周二", "周三", "周四", "周五", "周六", "周日"]
+
+                    Text {
+                        required property string modelData
+                        width: 48
+                        height: 28
+                        text: modelData
+                        color: dialog.lightTheme ? "#7b8797" : "#aeb5be"
+                        font.pixelSize: 12
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+
+                Repeater {
+                    model: 42
+
+                    Rectangle {
+                        id: cell
+
+                        required property int index
+                        readonly property date day: dialog.cellDate(index)
+                        readonly property bool shownMonth: day.getMonth() === dialog.displayMonth
+                        readonly property bool selected: day.getFullYear() === dialog.selectedDate.getFullYear()
+                            && day.getMonth() === dialog.selectedDate.getMonth()
+                            && day.getDate() === dialog.selectedDate.getDate()
+
+                        objectName: "dayCell_" + index
+                        width: 48
+                        height: 30
+                        radius: 15
+                        color: selected ? "#4d89f5"
+                            : (cellArea.containsMouse ? (dialog.lightTheme ? "#edf3fc" : "#3d4653") : "transparent")
+
+                        Text {
+                            anchors.centerIn: parent
+                            text: cell.day.getDate()
+                            font.pixelSize: 13
+                            font.weight: cell.selected ? Font.DemiBold : Font.Normal
+                            color: cell.selected ? "#ffffff"
+                                : cell.shownMonth ? (dialog.lightTheme ? "#334155" : "#e7e9ec")
+                                : (dialog.lightTheme ? "#a8b0bb" : "#747b84")
+                        }
+
+                        MouseArea {
+                            id: cellArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: dialog.selectDate(cell.day)
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            y: 400
+            width: parent.width
+            height: 1
+            color: dialog.__separatorColor
+        }
+
+        D.Button {
+            objectName: "syncCancelButton"
+            x: 220
+            y: 414
+            width: 88
+            height: 36
+            text: "取消"
+            onClicked: dialog.close()
+        }
+
+        D.RecommandButton {
+            objectName: "syncNowButton"
+            x: 320
+            y: 414
+            width: 96
+            height: 36
+            text: "马上同步"
+            enabled: dialog.pendingNoteId !== ""
+            onClicked: dialog.syncNow()
+        }
+    }
+}

@@ -1,0 +1,85 @@
+// The main window of the real app as the window manager sees it: opened by a forwarded
+// "--list", raised again by the next one while it shows, hidden (not closed) by its close
+// request, and built afresh by the next "--list" after that.
+
+#include "DesktopApp.h"
+#include "X11Probe.h"
+
+#include <QTest>
+
+using namespace DesktopTest;
+using namespace ProcessTest;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QRect NoteGeometry(100, 100, 280, 400);
+
+// Hands `arguments` to the running app as a second launch does.
+bool forward(const DesktopApp &app, const QStringList &arguments)
+{
+    PrivateHome home;
+    AppProcess second(appEnvironment(home.path(), app.runtime().path()));
+    return home.isValid() && second.start(arguments) && second.waitForExit() && second.exitedCleanly();
+}
+
+WId waitForMainWindow(const DesktopApp &app, WId other = 0)
+{
+    WId window = 0;
+    waitFor(
+        [&] {
+            window = app.mainWindow();
+            return window != 0 && window != other && X11Probe::isViewable(window);
+        },
+        X11Probe::WaitMs);
+    return window != other ? window : 0;
+}
+
+} // namespace
+
+class MainWindowTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listOpensRaisesHidesAndRebuildsTheMainWindow()
+    {
+        DesktopApp app;
+        QVERIFY(app.seedNotes({noteRecord(u"n1"_s, NoteGeometry, u"normal"_s, true, u"2025-01-01T09:00:00"_s)}));
+        QVERIFY2(app.start({u"--autostart"_s}), app.describe().constData());
+        QVERIFY2(app.waitForWindowsAt({NoteGeometry}), app.describe().constData());
+
+        QVERIFY(forward(app, {u"--list"_s}));
+        const WId first = waitForMainWindow(app);
+        QVERIFY2(first != 0, app.describe().constData());
+        QCOMPARE(X11Probe::rootGeometry(first).size(), QSize(960, 680));
+        QCOMPARE(X11Probe::windowClass(first).value(0), u"quillet-todo"_s);
+        QCOMPARE(X11Probe::windowTitle(first), u"Quillet待办"_s);
+        QCOMPARE(X11Probe::frameExtents(first), QList<unsigned long>({0, 0, 0, 0}));
+        QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), first, X11Probe::WaitMs);
+
+        // Behind the note, a second "--list" brings the same window back to the front.
+        const WId note = app.windowAt(NoteGeometry);
+        X11Probe::requestActivate(note);
+        QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), note, X11Probe::WaitMs);
+        QVERIFY(forward(app, {u"--list"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), first, X11Probe::WaitMs);
+        QVERIFY(X11Probe::isStackedAbove(first, note));
+        QCOMPARE(app.mainWindow(), first);
+
+        // Closing hides it; the app keeps running.
+        X11Probe::requestClose(first);
+        QTRY_VERIFY_WITH_TIMEOUT(!X11Probe::isViewable(first), X11Probe::WaitMs);
+        QVERIFY(app.process().isRunning());
+
+        QVERIFY(forward(app, {u"--list"_s}));
+        const WId second = waitForMainWindow(app, first);
+        QVERIFY2(second != 0, app.describe().constData());
+        QVERIFY(!X11Probe::isViewable(first));
+        QCOMPARE(X11Probe::rootGeometry(second).size(), QSize(960, 680));
+        endApp(app);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
