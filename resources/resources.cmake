@@ -51,7 +51,30 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/note/RowActions.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoList.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoRow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/AppearanceSlider.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/MainWindowPage.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/NavButton.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/NoteWindowsPage.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/OtherPage.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/RadioOption.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/SecondaryButton.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingRow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsColors.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsComboBox.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsPage.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsSection.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsSlider.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsToast.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/StoragePage.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/SummaryPage.qml
     ${CMAKE_CURRENT_LIST_DIR}/assets/app-icons/quillet-todo.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/chevron-down-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/chevron-down-light.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/data-export-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/data-export-light.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/data-import-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/data-import-light.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/default-main-wallpaper.jpg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-accent.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-ai-active-dark.svg
@@ -69,6 +92,21 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-plus-dark.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/header-plus-light.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/search-muted.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-ai-summary-active.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-ai-summary-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-ai-summary-light.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-data-storage-active.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-data-storage-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-data-storage-light.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-desktop-todo-active.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-desktop-todo-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-desktop-todo-light.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-easter-egg-active.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-easter-egg-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-easter-egg-light.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-main-window-active.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-main-window-dark.svg
+    ${CMAKE_CURRENT_LIST_DIR}/assets/settings-main-window-light.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-calendar-accent.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-calendar-dark.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/toolbar-calendar-light.svg

@@ -23,6 +23,7 @@
 #include "wallpaper/WallpaperCache.h"
 #include "windows/MainWindowHost.h"
 #include "windows/NoteWindows.h"
+#include "windows/SettingsWindowHost.h"
 #include "windows/WindowPlacement.h"
 
 #include <QCursor>
@@ -36,12 +37,6 @@
 #include <algorithm>
 
 namespace {
-
-// The settings window is not part of this version yet.
-std::function<void()> notAvailable(const char *window)
-{
-    return [window] { qInfo().noquote() << "External launch routing: the" << window << "is not available yet"; };
-}
 
 // Whether a scene shows that can tell the user something.
 bool sceneShown()
@@ -107,10 +102,19 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
                                       this);
     m_effects = new EffectsHost(this, {[this] { return listWindow(); }, [this] { showListWindow(); }}, this);
 
+    m_settingsWindow = new SettingsWindowHost(
+        this,
+        QUrl(QStringLiteral("qrc:/SettingsWindow.qml")),
+        [this] {
+            trackEvent(
+                QStringLiteral("settings_opened"), QStringLiteral("页面访问"), QStringLiteral("settings"), {}, 0);
+        },
+        this);
+
     m_launch = new LaunchDispatcher({[this] { m_noteWindows->restoreAutostartNotes(); },
                                      [this] { m_noteWindows->openLatestNoteOrCreate(); },
                                      [this] { showListWindow(); },
-                                     notAvailable("settings window"),
+                                     [this] { showSettingsWindow(); },
                                      [this] { showEffectsTestWindow(); }},
                                     this);
 
@@ -136,6 +140,7 @@ TodoApp::~TodoApp()
     delete m_trayIcon;
     delete m_effects;
     delete m_mainWindow;
+    delete m_settingsWindow;
     m_noteWindows->destroyAll();
 }
 
@@ -164,7 +169,7 @@ void TodoApp::createTrayIcon()
                                [this] { return summarizeNotesRange(QStringLiteral("week")); },
                                [this] { return summarizeNotesRange(QStringLiteral("month")); },
                                [this] { showFeedbackDialog(); },
-                               [] { qInfo("Tray: the settings window is not available yet"); },
+                               [this] { showSettingsWindow(); },
                                [this] { bringLatestNoteForward(); }},
                               this);
 }
@@ -182,6 +187,16 @@ void TodoApp::watchLauncher()
 void TodoApp::showListWindow()
 {
     m_mainWindow->showListWindow();
+}
+
+void TodoApp::showSettingsWindow()
+{
+    m_settingsWindow->showSettingsWindow();
+}
+
+QQuickView *TodoApp::settingsWindow() const
+{
+    return m_settingsWindow->settingsWindow();
 }
 
 void TodoApp::showFeedbackDialog()

@@ -28,6 +28,7 @@ class QQmlEngine;
 class QQuickView;
 class QWindow;
 class SettingsStore;
+class SettingsWindowHost;
 class StoreNotices;
 class Summaries;
 class TelemetryService;
@@ -167,6 +168,10 @@ public:
     // The main window (its notes list scene), forwarded to MainWindowHost.
     // Shows, raises and activates the main window, building it when there is none to reuse.
     Q_INVOKABLE void showListWindow();
+    // Shows, raises and activates the settings window, building it on the first request.
+    Q_INVOKABLE void showSettingsWindow();
+    // The settings window once it was built.
+    QQuickView *settingsWindow() const;
     // Shows the main window, then asks its scene to open the feedback dialog.
     Q_INVOKABLE void showFeedbackDialog();
     // Closes `window`; null is ignored.
@@ -260,6 +265,7 @@ private:
     LaunchDispatcher *m_launch;
     MainWindowHost *m_mainWindow;
     EffectsHost *m_effects = nullptr;
+    SettingsWindowHost *m_settingsWindow;
     MainWindowLook *m_look;
     std::unique_ptr<NotesList::Reader> m_notesList;
     std::unique_ptr<Summaries> m_summaries;

@@ -46,6 +46,8 @@ void EffectsHost::showEffectsTestWindow()
         view->rootContext()->setContextProperty(QStringLiteral("app"), m_contextObject);
         view->setSource(QUrl(TestPanelScene));
         view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        // A title of its own: an untitled window would carry the app's name, the main window's title.
+        view->setTitle(QStringLiteral("特效测试"));
     }
     m_effectsTestWindow->show();
     m_effectsTestWindow->raise();

@@ -56,9 +56,11 @@ const QStringList VisibleIds {Notes.at(0).id, Notes.at(1).id, Notes.at(2).id};
 const QStringList HiddenIds {Notes.at(3).id, Notes.at(4).id};
 const QString NewestId = Notes.at(4).id;
 
-const QString SettingsWindowLine = QStringLiteral("External launch routing: the settings window is not available yet");
 const QString NormalRouteLine = QStringLiteral("External launch routing: mode = normal");
 const QString RestoreThreeLine = QStringLiteral("Autostart restore: opening 3 previously visible note window(s)");
+// The settings window and the effects test panel are told from note windows by their sizes.
+const QSize SettingsWindowSize(760, 560);
+const QSize EffectsPanelSize(280, 156);
 
 // How long the windows must stay as they are: a window a launch opens shows up well within this
 // after the launch's last log line.
@@ -127,9 +129,13 @@ private Q_SLOTS:
     void laterLaunchIsRouted();
 
 private:
-    // The app shows windows exactly for the notes `ids`, each on its stored layer, and the
-    // main window when `mainWindowShown`; no other window follows.
-    void verifyWindows(const DesktopApp &app, const QStringList &ids, bool mainWindowShown);
+    // The app shows windows exactly for the notes `ids`, each on its stored layer, the main
+    // window when `mainWindowShown` and the settings window when `settingsWindowShown`; no
+    // other window follows.
+    void verifyWindows(const DesktopApp &app,
+                       const QStringList &ids,
+                       bool mainWindowShown,
+                       bool settingsWindowShown = false);
 };
 
 void LaunchTest::init()
@@ -137,11 +143,20 @@ void LaunchTest::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
-void LaunchTest::verifyWindows(const DesktopApp &app, const QStringList &ids, bool mainWindowShown)
+void LaunchTest::verifyWindows(const DesktopApp &app,
+                               const QStringList &ids,
+                               bool mainWindowShown,
+                               bool settingsWindowShown)
 {
     const QList<QRect> expected = sorted(geometriesOf(ids));
-    const auto shownAsExpected
-        = [&] { return app.noteWindowGeometries() == expected && (app.mainWindow() != 0) == mainWindowShown; };
+    const auto shownAsExpected = [&] {
+        QList<QRect> notes = app.noteWindowGeometries();
+        notes.removeIf([](const QRect &window) { return window.size() == EffectsPanelSize; });
+        const qsizetype before = notes.size();
+        notes.removeIf([](const QRect &window) { return window.size() == SettingsWindowSize; });
+        return notes == expected && (app.mainWindow() != 0) == mainWindowShown
+            && (notes.size() < before) == settingsWindowShown;
+    };
     QVERIFY2(waitFor(shownAsExpected, X11Probe::WaitMs), app.describe().constData());
     for (const QString &id : ids) {
         const WId window = app.windowAt(storedNote(id).geometry);
@@ -205,10 +220,10 @@ void LaunchTest::laterLaunchIsRouted_data()
     // The launch points it out as an unknown option.
     QTest::newRow("--LIST is no flag") << QStringList {QStringLiteral("--LIST")} << QStringList {NormalRouteLine}
                                        << QStringList {NewestId} << true;
-    QTest::newRow("--show-all") << QStringList {QStringLiteral("--show-all")} << QStringList {SettingsWindowLine}
-                                << QStringList {NewestId} << true;
+    QTest::newRow("--show-all") << QStringList {QStringLiteral("--show-all")} << QStringList() << QStringList {NewestId}
+                                << true;
     QTest::newRow("--list --settings") << QStringList {QStringLiteral("--list"), QStringLiteral("--settings")}
-                                       << QStringList {SettingsWindowLine} << QStringList() << true;
+                                       << QStringList() << QStringList() << true;
     // The effects test panel opens without a line of its own.
     QTest::newRow("--effects") << QStringList {QStringLiteral("--effects")} << QStringList() << QStringList()
                                << false;
@@ -228,11 +243,10 @@ void LaunchTest::laterLaunchIsRouted()
     DesktopApp app;
     QVERIFY(app.isValid());
     QVERIFY(app.seedNotes(store(allIds())));
-    // The settings window is not built yet, so this start opens no window at all and every
-    // window that shows up comes from the later launch.
+    // This start opens the settings window only; every other window that shows up comes from
+    // the later launch.
     QVERIFY2(app.start({QStringLiteral("--settings")}), app.describe().constData());
-    QVERIFY2(app.process().waitForLine(infoLine(SettingsWindowLine)), app.describe().constData());
-    verifyWindows(app, {}, false);
+    verifyWindows(app, {}, false, true);
     if (QTest::currentTestFailed())
         return;
     const qsizetype linesBefore = app.process().stderrLines().size();
@@ -254,7 +268,7 @@ void LaunchTest::laterLaunchIsRouted()
     const QStringList expectedLines = QStringList {routingLine(QStringList {appPath()} + arguments)} + routeLines;
     QVERIFY2(waitFor([&] { return infoLines(app.process(), linesBefore).size() >= expectedLines.size(); }),
              app.describe().constData());
-    verifyWindows(app, openedIds, mainWindowShown);
+    verifyWindows(app, openedIds, mainWindowShown, true);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(infoLines(app.process(), linesBefore), expectedLines);

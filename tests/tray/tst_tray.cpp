@@ -91,12 +91,12 @@ private Q_SLOTS:
     {
         DesktopApp app;
         QVERIFY(app.seedNotes({threeNotes().at(2)}));
-        // The settings window is not built yet, so this start shows no window.
+        // This start shows the settings window only.
         QVERIFY2(startWithTray(app, {u"--settings"_s}), app.describe().constData());
-        QVERIFY(app.windows().isEmpty());
+        QVERIFY2(waitFor([&] { return app.windows().size() == 1; }), app.describe().constData());
 
         QVERIFY(TrayItemClient(m_watcher->registeredItems().constFirst()).activate());
-        QVERIFY2(app.waitForOnlyWindow() != 0, app.describe().constData());
+        QVERIFY2(waitFor([&] { return app.windows().size() == 2; }), app.describe().constData());
         QTRY_COMPARE(app.notes().size(), 2);
         endApp(app);
     }

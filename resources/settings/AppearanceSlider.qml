@@ -1,0 +1,55 @@
+import QtQuick
+
+// A main-window strength: label, slider and its value with three decimals. Every move stores
+// the value rounded to three decimals under `key`.
+Item {
+    id: line
+
+    required property SettingsColors colors
+    required property string label
+    required property string key
+    required property real to
+
+    width: parent ? parent.width : 0
+    implicitHeight: 40
+
+    Text {
+        id: labelText
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        width: 92
+        text: line.label
+        font.pixelSize: 13
+        color: line.colors.text
+        elide: Text.ElideRight
+    }
+
+    SettingsSlider {
+        id: slider
+        objectName: "slider_" + line.key
+        colors: line.colors
+        anchors.left: labelText.right
+        anchors.right: valueText.left
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        from: 0
+        to: line.to
+        stepSize: 0.005
+        value: app[line.key]
+        Accessible.name: line.label
+        onMoved: app.updateSetting(line.key, Math.round(value * 1000) / 1000)
+    }
+
+    Text {
+        id: valueText
+        objectName: "value_" + line.key
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: 48
+        horizontalAlignment: Text.AlignRight
+        text: slider.value.toFixed(3)
+        font.pixelSize: 13
+        color: line.colors.muted
+    }
+}

@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls.Basic as B
+
+// A 136 × 34 choice with a chevron; its popup lists the entries in 36-pixel rows and marks the
+// current one with "✓".
+B.ComboBox {
+    id: combo
+
+    required property SettingsColors colors
+
+    implicitWidth: 136
+    implicitHeight: 34
+    font.pixelSize: 13
+
+    background: Rectangle {
+        radius: 8
+        color: combo.colors.control
+        border.width: 1
+        border.color: combo.colors.border
+    }
+
+    contentItem: Text {
+        leftPadding: 12
+        rightPadding: 28
+        text: combo.displayText
+        font: combo.font
+        color: combo.colors.text
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    indicator: Image {
+        x: combo.width - width - 10
+        y: (combo.height - height) / 2
+        width: 16
+        height: 16
+        sourceSize: Qt.size(16, 16)
+        source: "qrc:/assets/chevron-down-" + combo.colors.iconTone + ".svg"
+    }
+
+    delegate: B.ItemDelegate {
+        id: entry
+
+        required property int index
+        required property string modelData
+
+        objectName: "comboEntry_" + modelData
+        width: ListView.view ? ListView.view.width : combo.width
+        height: 36
+        highlighted: combo.highlightedIndex === index
+        Accessible.name: modelData
+
+        contentItem: Item {
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: entry.modelData
+                font.pixelSize: 13
+                color: combo.colors.text
+            }
+            Text {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: combo.currentIndex === entry.index
+                text: "✓"
+                font.pixelSize: 13
+                color: combo.colors.accent
+            }
+        }
+
+        background: Rectangle {
+            radius: 6
+            color: entry.highlighted || entry.hovered ? combo.colors.hover : "transparent"
+        }
+    }
+
+    popup: B.Popup {
+        y: combo.height + 4
+        width: combo.width
+        height: Math.min(160, list.contentHeight + topPadding + bottomPadding)
+        padding: 4
+
+        contentItem: ListView {
+            id: list
+            clip: true
+            model: combo.delegateModel
+            currentIndex: combo.highlightedIndex
+        }
+
+        background: Rectangle {
+            radius: 8
+            color: combo.colors.card
+            border.width: 1
+            border.color: combo.colors.border
+        }
+    }
+}
