@@ -430,6 +430,31 @@ private Q_SLOTS:
         QCOMPARE(rootText(scene, "selectedNoteId"), u"n3"_s);
     }
 
+    void titleBarMenuOpensTheFeedbackDialog()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        click(scene, scene.item(u"titleBarMenuButton"_s));
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = scene.window()->findChild<QQuickItem *>(u"menuFeedback"_s)) && entry->isVisible());
+        click(scene, entry);
+        QTRY_VERIFY(popup(scene, u"feedbackDialog"_s)->property("opened").toBool());
+        QTRY_VERIFY(scene.item(u"feedbackContent"_s)->hasActiveFocus());
+        click(scene, scene.item(u"feedbackClose"_s));
+        QTRY_VERIFY(!popup(scene, u"feedbackDialog"_s)->property("visible").toBool());
+    }
+
+    void dragStripSpansTheFreeTitleBar()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QQuickItem *strip = scene.item(u"dragStrip"_s);
+        QCOMPARE(strip->position(), QPointF(320, 0));
+        QCOMPARE(strip->size(), QSizeF(340, 52));
+        scene.window()->resize(860, 600);
+        QTRY_COMPARE(strip->width(), 240.0);
+    }
+
     void titleBarMenuSetsTheTheme_data()
     {
         QTest::addColumn<QString>("item");
