@@ -207,9 +207,11 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(scene.window(), Qt::Key_Backspace);
         typeText(scene, u"b>"_s);
+        // A new search builds the rows anew.
+        title = findItem(row(scene, u"n2"_s), u"rowTitle"_s);
         QCOMPARE(title->property("text").toString(),
                  u"&lt;"_s + highlighted(scene, u"b&gt;"_s) + u"Work&lt;/"_s + highlighted(scene, u"b&gt;"_s));
-        QCOMPARE(findItem(row(scene, u"n3"_s), u"rowPreview"_s)->property("text").toString(), u"Milk，xABCx bread"_s);
+        QCOMPARE(findItem(row(scene, u"n2"_s), u"rowPreview"_s)->property("text").toString(), u"Report，Call abc"_s);
     }
 
     void markupInATitleLoadsNothing()
@@ -332,14 +334,14 @@ private Q_SLOTS:
         QVERIFY(messages(scene).contains(u"已新建待办窗口"_s));
         QTRY_COMPARE(rootText(scene, "selectedNoteId"), created);
         QTRY_VERIFY(row(scene, created));
-        QCOMPARE(scene.item(u"noteListFlickable"_s)->property("contentY").toReal(), 0.0);
+        QCOMPARE(scene.item(u"noteList"_s)->property("contentY").toReal(), 0.0);
     }
 
     void wheelOverAShortListStaysWithinTwenty()
     {
         ListScene scene(threeNotes());
         QVERIFY(scene.open());
-        QQuickItem *column = scene.item(u"noteListColumn"_s);
+        QQuickItem *column = scene.item(u"noteList"_s);
         for (const int direction : {1, -1}) {
             qreal furthest = 0;
             for (int i = 0; i < 20; ++i) {
@@ -350,7 +352,7 @@ private Q_SLOTS:
             QCOMPARE(column->y(), direction * 20.0);
             QTRY_COMPARE(column->y(), 0.0);
         }
-        QCOMPARE(scene.item(u"noteListFlickable"_s)->property("contentY").toReal(), 0.0);
+        QCOMPARE(scene.item(u"noteList"_s)->property("contentY").toReal(), 0.0);
     }
 
     void wheelOverALongListScrolls()
@@ -361,10 +363,10 @@ private Q_SLOTS:
                 u"n%1"_s.arg(i), u"Note %1"_s.arg(i), {}, u"2024-06-%1T08:00:00"_s.arg(i + 1, 2, 10, QChar(u'0'))));
         ListScene scene(notes);
         QVERIFY(scene.open());
-        QQuickItem *flickable = scene.item(u"noteListFlickable"_s);
+        QQuickItem *flickable = scene.item(u"noteList"_s);
         wheel(scene, flickable, -120);
         QTRY_VERIFY(flickable->property("contentY").toReal() > 0);
-        QCOMPARE(scene.item(u"noteListColumn"_s)->y(), 0.0);
+        QCOMPARE(scene.item(u"noteList"_s)->y(), 0.0);
     }
 
     void feedbackNeedsContent()
