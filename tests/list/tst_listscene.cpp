@@ -50,8 +50,10 @@ QString rootText(const ListScene &scene, const char *name)
     return scene.window()->property(name).toString();
 }
 
+// The row of a note; rows the list let go of are deleted first, so that none is found twice.
 QQuickItem *row(const ListScene &scene, const QString &noteId)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return scene.item(u"noteRow_"_s + noteId);
 }
 
@@ -186,7 +188,8 @@ private Q_SLOTS:
         QVERIFY(scene.open());
         search(scene, term);
         QCOMPARE(rootText(scene, "searchTerm"), term);
-        QCOMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), shown);
+        // The list lets go of rows when it lays itself out.
+        QTRY_COMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), shown);
         QCOMPARE(scene.item(u"sidebarHeader"_s)->property("text").toString(), u"全部待办（%1）"_s.arg(shown.size()));
         QCOMPARE(rootText(scene, "selectedNoteId"), selected);
         QCOMPARE(scene.item(u"emptyLabel"_s)->isVisible(), shown.isEmpty());
@@ -200,6 +203,7 @@ private Q_SLOTS:
         QCOMPARE(title->property("text").toString(), u"&lt;b&gt;Work&lt;/b&gt;"_s);
 
         search(scene, u" abc"_s);
+        QTRY_VERIFY(!row(scene, u"n3"_s));
         // Matched untrimmed, highlighted trimmed: the preview shows the matching todo.
         QCOMPARE(findItem(row(scene, u"n2"_s), u"rowPreview"_s)->property("text").toString(),
                  u"Call "_s + highlighted(scene, u"abc"_s));
@@ -208,6 +212,7 @@ private Q_SLOTS:
             QTest::keyClick(scene.window(), Qt::Key_Backspace);
         typeText(scene, u"b>"_s);
         // A new search builds the rows anew.
+        QTRY_VERIFY(!row(scene, u"n3"_s));
         title = findItem(row(scene, u"n2"_s), u"rowTitle"_s);
         QCOMPARE(title->property("text").toString(),
                  u"&lt;"_s + highlighted(scene, u"b&gt;"_s) + u"Work&lt;/"_s + highlighted(scene, u"b&gt;"_s));
