@@ -170,8 +170,26 @@ D.ApplicationWindow {
         deleteDialog.open()
     }
 
+    // The notes list copied into plain script objects. Every read of a field through Qt's
+    // wrappers of the list's maps costs as much as this copy, and the sidebar reads the
+    // fields for every note on each key press of a search.
     function refreshNotes() {
-        notes = app.notesList
+        notes = app.notesList.map(entry => ({
+            "id": entry.id,
+            "title": entry.title,
+            "createdDate": entry.createdDate,
+            "updatedDate": entry.updatedDate,
+            "dateText": entry.dateText,
+            "visible": entry.visible,
+            "completed": entry.completed,
+            "total": entry.total,
+            "todos": entry.todos.map(todo => ({
+                "id": todo.id,
+                "text": todo.text,
+                "completed": todo.completed,
+                "priority": todo.priority
+            }))
+        }))
     }
 
     // A press outside every text field ends the editing; `point` is in window coordinates.

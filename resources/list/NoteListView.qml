@@ -11,13 +11,15 @@ Item {
     // How far a wheel can shift a short list, either way.
     readonly property real elasticSpan: 20
     property real elasticOffset: 0
-    readonly property bool shortContent: column.height <= flick.height + 1
-    readonly property alias contentY: flick.contentY
+    readonly property bool shortContent: list.contentHeight <= list.height + 1
 
     signal menuRequested(var entry, point position)
 
+    // The shifted list stays inside the view.
+    clip: true
+
     function scrollToTop() {
-        flick.contentY = 0
+        list.positionViewAtBeginning()
         snapElasticOffset()
     }
 
@@ -44,17 +46,19 @@ Item {
         returnTimer.restart()
     }
 
-    // Rows are kept by note id, so a refresh of the list keeps their hover and delete states;
-    // only a change of the notes or their order rebuilds them.
+    // One row per matching note, kept by note id: a refresh that keeps the matching notes and
+    // their order keeps the rows with their hover and delete states. Notes that do not match
+    // get no row, which shows the same as a hidden row and spares the list a row per note.
     function syncRows() {
-        let same = rowModel.count === entries.length
-        for (let i = 0; same && i < entries.length; ++i)
-            same = rowModel.get(i).noteKey === entries[i].id
+        const shown = entries.filter(entry => scene.noteMatches(entry))
+        let same = rowModel.count === shown.length
+        for (let i = 0; same && i < shown.length; ++i)
+            same = rowModel.get(i).noteKey === shown[i].id
         if (same)
             return
         rowModel.clear()
-        for (const entry of entries)
-            rowModel.append({ "noteKey": entry.id })
+        if (shown.length > 0)
+            rowModel.append(shown.map(entry => ({ "noteKey": entry.id })))
     }
 
     readonly property var entriesById: {
@@ -65,6 +69,12 @@ Item {
     }
 
     onEntriesChanged: syncRows()
+    Connections {
+        target: view.scene
+        function onSearchTermChanged() {
+            view.syncRows()
+        }
+    }
     onShortContentChanged: snapTimer.restart()
     onHeightChanged: snapTimer.restart()
     Component.onCompleted: {
@@ -98,13 +108,14 @@ Item {
         easing.type: Easing.OutQuart
     }
 
-    Flickable {
-        id: flick
-        objectName: "noteListFlickable"
-        anchors.fill: parent
+    ListView {
+        id: list
+        objectName: "noteList"
+        y: view.shortContent ? view.elasticOffset : 0
+        width: parent.width
+        height: parent.height
         clip: true
-        contentWidth: width
-        contentHeight: view.shortContent ? height : column.height
+        model: rowModel
         boundsBehavior: Flickable.DragAndOvershootBounds
 
         rebound: Transition {
@@ -118,44 +129,34 @@ Item {
         onMovementStarted: returnTimer.stop()
         onContentHeightChanged: snapTimer.restart()
 
-        Column {
-            id: column
-            objectName: "noteListColumn"
-            y: view.shortContent ? view.elasticOffset : 0
-            width: flick.width
-            bottomPadding: 10
+        delegate: NoteRow {
+            required property string noteKey
 
-            Repeater {
-                model: rowModel
+            width: ListView.view.width
+            scene: view.scene
+            // Rows made while the lookup has not caught up with new entries yet show an empty
+            // note for that moment.
+            entry: view.entriesById[noteKey] || ({ "id": noteKey, "title": "", "dateText": "", "completed": 0, "total": 0, "todos": [] })
+            onMenuRequested: position => view.menuRequested(entry, position)
+        }
 
-                NoteRow {
-                    required property string noteKey
+        // 10 of free space below the last row, and the empty label when nothing matches.
+        footer: Item {
+            width: ListView.view.width
+            height: (emptyLabel.visible ? emptyLabel.height : 0) + 10
 
-                    width: column.width
-                    scene: view.scene
-                    // Rows made while the lookup has not caught up with new entries yet show
-                    // an empty note for that moment.
-                    entry: view.entriesById[noteKey] || ({ "id": noteKey, "title": "", "dateText": "", "completed": 0, "total": 0, "todos": [] })
-                    onMenuRequested: position => view.menuRequested(entry, position)
-                }
-            }
-
-            Item {
+            Text {
+                id: emptyLabel
                 objectName: "emptyLabel"
-                width: column.width
+                x: 18
+                width: parent.width - 36
                 height: 120
-                visible: view.scene.matchedCount() === 0
-
-                Text {
-                    anchors.fill: parent
-                    anchors.leftMargin: 18
-                    anchors.rightMargin: 18
-                    text: "暂无匹配的待办窗口"
-                    color: view.scene.sidebarMutedColor
-                    font.pixelSize: 13
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
+                visible: list.count === 0
+                text: "暂无匹配的待办窗口"
+                color: view.scene.sidebarMutedColor
+                font.pixelSize: 13
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
             }
         }
     }

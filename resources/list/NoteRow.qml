@@ -9,7 +9,6 @@ Item {
     // The note's entry of the notes list.
     required property var entry
     readonly property string noteId: entry.id
-    readonly property bool matches: scene.noteMatches(entry)
     readonly property bool hovered: rowArea.containsMouse
     property bool confirming: false
 
@@ -17,8 +16,7 @@ Item {
     signal menuRequested(point position)
 
     objectName: "noteRow_" + noteId
-    height: matches ? 60 : 0
-    visible: matches
+    height: 60
     clip: true
 
     Accessible.role: Accessible.ListItem

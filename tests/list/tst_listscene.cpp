@@ -50,8 +50,10 @@ QString rootText(const ListScene &scene, const char *name)
     return scene.window()->property(name).toString();
 }
 
+// The row of a note; rows the list let go of are deleted first, so that none is found twice.
 QQuickItem *row(const ListScene &scene, const QString &noteId)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return scene.item(u"noteRow_"_s + noteId);
 }
 
@@ -186,7 +188,8 @@ private Q_SLOTS:
         QVERIFY(scene.open());
         search(scene, term);
         QCOMPARE(rootText(scene, "searchTerm"), term);
-        QCOMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), shown);
+        // The list lets go of rows when it lays itself out.
+        QTRY_COMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), shown);
         QCOMPARE(scene.item(u"sidebarHeader"_s)->property("text").toString(), u"全部待办（%1）"_s.arg(shown.size()));
         QCOMPARE(rootText(scene, "selectedNoteId"), selected);
         QCOMPARE(scene.item(u"emptyLabel"_s)->isVisible(), shown.isEmpty());
@@ -200,6 +203,7 @@ private Q_SLOTS:
         QCOMPARE(title->property("text").toString(), u"&lt;b&gt;Work&lt;/b&gt;"_s);
 
         search(scene, u" abc"_s);
+        QTRY_VERIFY(!row(scene, u"n3"_s));
         // Matched untrimmed, highlighted trimmed: the preview shows the matching todo.
         QCOMPARE(findItem(row(scene, u"n2"_s), u"rowPreview"_s)->property("text").toString(),
                  u"Call "_s + highlighted(scene, u"abc"_s));
@@ -207,9 +211,12 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(scene.window(), Qt::Key_Backspace);
         typeText(scene, u"b>"_s);
+        // A new search builds the rows anew.
+        QTRY_VERIFY(!row(scene, u"n3"_s));
+        title = findItem(row(scene, u"n2"_s), u"rowTitle"_s);
         QCOMPARE(title->property("text").toString(),
                  u"&lt;"_s + highlighted(scene, u"b&gt;"_s) + u"Work&lt;/"_s + highlighted(scene, u"b&gt;"_s));
-        QCOMPARE(findItem(row(scene, u"n3"_s), u"rowPreview"_s)->property("text").toString(), u"Milk，xABCx bread"_s);
+        QCOMPARE(findItem(row(scene, u"n2"_s), u"rowPreview"_s)->property("text").toString(), u"Report，Call abc"_s);
     }
 
     void markupInATitleLoadsNothing()
@@ -332,14 +339,14 @@ private Q_SLOTS:
         QVERIFY(messages(scene).contains(u"已新建待办窗口"_s));
         QTRY_COMPARE(rootText(scene, "selectedNoteId"), created);
         QTRY_VERIFY(row(scene, created));
-        QCOMPARE(scene.item(u"noteListFlickable"_s)->property("contentY").toReal(), 0.0);
+        QCOMPARE(scene.item(u"noteList"_s)->property("contentY").toReal(), 0.0);
     }
 
     void wheelOverAShortListStaysWithinTwenty()
     {
         ListScene scene(threeNotes());
         QVERIFY(scene.open());
-        QQuickItem *column = scene.item(u"noteListColumn"_s);
+        QQuickItem *column = scene.item(u"noteList"_s);
         for (const int direction : {1, -1}) {
             qreal furthest = 0;
             for (int i = 0; i < 20; ++i) {
@@ -350,7 +357,7 @@ private Q_SLOTS:
             QCOMPARE(column->y(), direction * 20.0);
             QTRY_COMPARE(column->y(), 0.0);
         }
-        QCOMPARE(scene.item(u"noteListFlickable"_s)->property("contentY").toReal(), 0.0);
+        QCOMPARE(scene.item(u"noteList"_s)->property("contentY").toReal(), 0.0);
     }
 
     void wheelOverALongListScrolls()
@@ -361,10 +368,10 @@ private Q_SLOTS:
                 u"n%1"_s.arg(i), u"Note %1"_s.arg(i), {}, u"2024-06-%1T08:00:00"_s.arg(i + 1, 2, 10, QChar(u'0'))));
         ListScene scene(notes);
         QVERIFY(scene.open());
-        QQuickItem *flickable = scene.item(u"noteListFlickable"_s);
+        QQuickItem *flickable = scene.item(u"noteList"_s);
         wheel(scene, flickable, -120);
         QTRY_VERIFY(flickable->property("contentY").toReal() > 0);
-        QCOMPARE(scene.item(u"noteListColumn"_s)->y(), 0.0);
+        QCOMPARE(scene.item(u"noteList"_s)->y(), 0.0);
     }
 
     void feedbackNeedsContent()
@@ -428,6 +435,31 @@ private Q_SLOTS:
         click(scene, row(scene, u"n1"_s));
         QVERIFY(!menu->isVisible());
         QCOMPARE(rootText(scene, "selectedNoteId"), u"n3"_s);
+    }
+
+    void titleBarMenuOpensTheFeedbackDialog()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        click(scene, scene.item(u"titleBarMenuButton"_s));
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = scene.window()->findChild<QQuickItem *>(u"menuFeedback"_s)) && entry->isVisible());
+        click(scene, entry);
+        QTRY_VERIFY(popup(scene, u"feedbackDialog"_s)->property("opened").toBool());
+        QTRY_VERIFY(scene.item(u"feedbackContent"_s)->hasActiveFocus());
+        click(scene, scene.item(u"feedbackClose"_s));
+        QTRY_VERIFY(!popup(scene, u"feedbackDialog"_s)->property("visible").toBool());
+    }
+
+    void dragStripSpansTheFreeTitleBar()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QQuickItem *strip = scene.item(u"dragStrip"_s);
+        QCOMPARE(strip->position(), QPointF(320, 0));
+        QCOMPARE(strip->size(), QSizeF(340, 52));
+        scene.window()->resize(860, 600);
+        QTRY_COMPARE(strip->width(), 240.0);
     }
 
     void titleBarMenuSetsTheTheme_data()
