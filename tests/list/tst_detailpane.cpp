@@ -485,6 +485,43 @@ private Q_SLOTS:
         QVERIFY(chooser != objects.cend());
     }
 
+    // "在桌面显示" opens the note's window and lights up while it shows; a second click hides it.
+    void desktopButton()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open());
+        QQuickItem *button = scene.paneItem(u"desktopButton"_s);
+        QVERIFY(!button->property("active").toBool());
+        clickItem(scene, button);
+        QTRY_VERIFY(button->property("active").toBool());
+        QVERIFY(scene.app->noteWindows().isNoteWindowVisible(u"n1"_s));
+        scene.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window));
+        clickItem(scene, button);
+        QTRY_VERIFY(!button->property("active").toBool());
+        QVERIFY(!scene.app->noteWindows().isNoteWindowVisible(u"n1"_s));
+    }
+
+    // A tap on the list beside the rows ends the edit of a todo, which is then stored.
+    void tapOnTheListEndsTheEdit()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *editor = scene.editor(u"a"_s);
+        clickItem(scene, editor);
+        QTRY_VERIFY(editor->hasActiveFocus());
+        QTest::keyClick(scene.window, Qt::Key_End);
+        typeText(scene, "!");
+        QQuickItem *list = scene.paneItem(u"detailTodoList"_s);
+        const QPoint below = list->mapToScene(QPointF(list->width() / 2, list->height() - 20)).toPoint();
+        QTest::mouseMove(scene.window, below);
+        QTest::mouseClick(scene.window, Qt::LeftButton, {}, below);
+        QTRY_VERIFY(!editor->hasActiveFocus());
+        QCOMPARE(scene.storedNote(u"n1"_s).value(u"todos"_s).toArray().at(0).toObject().value(u"text"_s).toString(),
+                 u"Alpha!"_s);
+        QVERIFY(scene.root()->property("activeTodoEdit").value<QQuickItem *>() == nullptr);
+    }
+
     // When the search leaves no note to select, only the empty state shows.
     void emptyState()
     {
