@@ -91,7 +91,7 @@ ColumnLayout {
             anchors.fill: parent
             acceptedButtons: Qt.RightButton
             cursorShape: Qt.IBeamCursor
-            onPressed: mouse => {
+            onPressed: {
                 // The menu acts on the selection, which must outlive the editor's focus.
                 titleEditor.persistentSelection = true
                 titleMenu.popup()

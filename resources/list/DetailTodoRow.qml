@@ -21,7 +21,6 @@ Item {
     readonly property bool active: rowHover.hovered || actions.menuShown || actions.confirmingDelete || dragged
     readonly property bool stripe: pane.hasPriorityStripe(priority)
     readonly property color dotColor: pane.priorityColor(priority)
-    readonly property alias editor: editor
 
     // Where the row is drawn relative to its laid-out place while a drag runs.
     readonly property real dragOffset: {

@@ -214,16 +214,30 @@ private Q_SLOTS:
     }
 
     // Another note is shown with rows of its own, even where the todo ids are the same; what
-    // was being typed is committed to the note it was typed in.
+    // was being typed, in a todo or in the title, is stored in the note it was typed in.
+    void selectingAnotherNoteRebuildsRows_data()
+    {
+        QTest::addColumn<QString>("editing");
+        QTest::newRow("todo") << u"todoEditor_a"_s;
+        QTest::newRow("title") << u"detailTitleEditor"_s;
+    }
+
     void selectingAnotherNoteRebuildsRows()
     {
+        QFETCH(QString, editing);
+
         DetailScene scene({note(u"n1"_s, u"First"_s, {todo(u"a"_s, u"One"_s), todo(u"b"_s, u"Two"_s)}),
                            note(u"n2"_s, u"Second"_s, {todo(u"a"_s, u"Uno"_s), todo(u"b"_s, u"Dos"_s)})});
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
         const QString first = scene.root()->property("selectedNoteId").toString();
         const QString second = first == u"n1"_s ? u"n2"_s : u"n1"_s;
+        const auto firstTodoText = [&scene](const QString &noteId) {
+            return scene.storedNote(noteId).value(u"todos"_s).toArray().at(0).toObject().value(u"text"_s).toString();
+        };
+        const QString firstTitle = scene.storedNote(first).value(u"title"_s).toString();
+        const QString secondText = firstTodoText(second);
         QPointer<QQuickItem> oldRow = scene.row(u"a"_s);
-        QQuickItem *editor = scene.editor(u"a"_s);
+        QQuickItem *editor = scene.paneItem(editing);
         clickItem(scene, editor);
         QTRY_VERIFY(editor->hasActiveFocus());
         QTest::keyClick(scene.window, Qt::Key_End);
@@ -231,19 +245,14 @@ private Q_SLOTS:
 
         clickItem(scene, scene.item(u"noteRow_"_s + second));
         QCOMPARE(scene.root()->property("selectedNoteId").toString(), second);
-        const QString firstText
-            = scene.storedNote(first).value(u"todos"_s).toArray().at(0).toObject().value(u"text"_s).toString();
-        QVERIFY(firstText.endsWith(u"!"_s));
-        QVERIFY(!scene.storedNote(second)
-                     .value(u"todos"_s)
-                     .toArray()
-                     .at(0)
-                     .toObject()
-                     .value(u"text"_s)
-                     .toString()
-                     .endsWith(u"!"_s));
+        if (editing == u"detailTitleEditor"_s)
+            QCOMPARE(scene.storedNote(first).value(u"title"_s).toString(), firstTitle + u"!"_s);
+        else
+            QVERIFY(firstTodoText(first).endsWith(u"!"_s));
+        QCOMPARE(firstTodoText(second), secondText);
+        QCOMPARE(scene.storedNote(second).value(u"title"_s).toString(), second == u"n2"_s ? u"Second"_s : u"First"_s);
         QTRY_VERIFY(oldRow.isNull() || scene.row(u"a"_s) != oldRow);
-        QTRY_COMPARE(scene.editor(u"a"_s)->property("text").toString(), second == u"n2"_s ? u"Uno"_s : u"One"_s);
+        QTRY_COMPARE(scene.editor(u"a"_s)->property("text").toString(), secondText);
         QCOMPARE(scene.paneItem(u"detailTitleEditor"_s)->property("text").toString(),
                  second == u"n2"_s ? u"Second"_s : u"First"_s);
     }
@@ -483,6 +492,43 @@ private Q_SLOTS:
             return object->property("pendingNoteId").toString() == u"n1"_s;
         });
         QVERIFY(chooser != objects.cend());
+    }
+
+    // "在桌面显示" opens the note's window and lights up while it shows; a second click hides it.
+    void desktopButton()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open());
+        QQuickItem *button = scene.paneItem(u"desktopButton"_s);
+        QVERIFY(!button->property("active").toBool());
+        clickItem(scene, button);
+        QTRY_VERIFY(button->property("active").toBool());
+        QVERIFY(scene.app->noteWindows().isNoteWindowVisible(u"n1"_s));
+        scene.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.window));
+        clickItem(scene, button);
+        QTRY_VERIFY(!button->property("active").toBool());
+        QVERIFY(!scene.app->noteWindows().isNoteWindowVisible(u"n1"_s));
+    }
+
+    // A tap on the list beside the rows ends the edit of a todo, which is then stored.
+    void tapOnTheListEndsTheEdit()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *editor = scene.editor(u"a"_s);
+        clickItem(scene, editor);
+        QTRY_VERIFY(editor->hasActiveFocus());
+        QTest::keyClick(scene.window, Qt::Key_End);
+        typeText(scene, "!");
+        QQuickItem *list = scene.paneItem(u"detailTodoList"_s);
+        const QPoint below = list->mapToScene(QPointF(list->width() / 2, list->height() - 20)).toPoint();
+        QTest::mouseMove(scene.window, below);
+        QTest::mouseClick(scene.window, Qt::LeftButton, {}, below);
+        QTRY_VERIFY(!editor->hasActiveFocus());
+        QCOMPARE(scene.storedNote(u"n1"_s).value(u"todos"_s).toArray().at(0).toObject().value(u"text"_s).toString(),
+                 u"Alpha!"_s);
+        QVERIFY(scene.root()->property("activeTodoEdit").value<QQuickItem *>() == nullptr);
     }
 
     // When the search leaves no note to select, only the empty state shows.
