@@ -17,13 +17,18 @@ public:
         : m_scene(notes)
     { }
 
-    // Shows the main window, active, then applies `settings`, which the scene follows.
+    // Shows the main window, active, with its wallpaper drawn, then applies `settings`, which
+    // the scene follows. A scene torn down while its wallpaper still loads leaves the loader's
+    // objects behind for the leak checker.
     bool open(const QVariantMap &settings = {})
     {
         if (!m_scene.open())
             return false;
         app = m_scene.app.get();
         window = m_scene.window();
+        QQuickItem *backdrop = item(u"wallpaperBackdrop"_s);
+        if (!backdrop || !QTest::qWaitFor([backdrop] { return backdrop->property("pictureReady").toBool(); }))
+            return false;
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             app->updateSetting(it.key(), it.value());
         return true;

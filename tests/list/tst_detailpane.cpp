@@ -9,8 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <algorithm>
-
 using namespace Qt::Literals::StringLiterals;
 using namespace DetailSceneFixture;
 using NoteSceneFixture::centreOf;
@@ -82,6 +80,8 @@ private Q_SLOTS:
 
     // The dragged row takes the slot its centre lies in: a move either way needs about half a
     // step of 39.6, the target never passes the open rows, and the completed row stays put.
+    // The rows either side of the half step stay a pixel off it: 22 below puts the centre
+    // exactly on the boundary, where float noise in the pointer's mapping decides.
     void dragTarget_data()
     {
         QTest::addColumn<int>("dy");
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QTest::newRow("2 below") << 2 << 0 << unchanged;
         QTest::newRow("3 below") << 3 << 0 << unchanged;
         QTest::newRow("21 below") << 21 << 0 << unchanged;
-        QTest::newRow("22 below") << 22 << 1 << QStringList {u"b"_s, u"a"_s, u"c"_s, u"d"_s, u"e"_s};
+        QTest::newRow("23 below") << 23 << 1 << QStringList {u"b"_s, u"a"_s, u"c"_s, u"d"_s, u"e"_s};
         QTest::newRow("past the end clamps to the last open row")
             << 260 << 3 << QStringList {u"b"_s, u"c"_s, u"d"_s, u"a"_s, u"e"_s};
     }
@@ -487,11 +487,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!deleteDialog->property("visible").toBool());
 
         clickItem(scene, scene.paneItem(u"calendarButton"_s));
-        const QList<QObject *> objects = scene.root()->findChildren<QObject *>();
-        const auto chooser = std::find_if(objects.cbegin(), objects.cend(), [](const QObject *object) {
-            return object->property("pendingNoteId").toString() == u"n1"_s;
-        });
-        QVERIFY(chooser != objects.cend());
+        QObject *dateDialog = scene.root()->findChild<QObject *>(u"syncDateDialog"_s);
+        QVERIFY(dateDialog);
+        QTRY_VERIFY(dateDialog->property("opened").toBool());
+        QCOMPARE(dateDialog->property("pendingNoteId").toString(), u"n1"_s);
+        // A scene torn down with the chooser still open leaves objects behind for the leak checker.
+        QTest::keyClick(scene.window, Qt::Key_Escape);
+        QTRY_VERIFY(!dateDialog->property("visible").toBool());
     }
 
     // "在桌面显示" opens the note's window and lights up while it shows; a second click hides it.
