@@ -3,6 +3,7 @@
 #include "QuickViews.h"
 #include "platform/WindowMapState.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -61,6 +62,8 @@ void MainWindowHost::build()
     auto *engine = new QQmlEngine(this);
     m_listEngine = engine;
     engine->rootContext()->setContextProperty(QStringLiteral("app"), m_contextObject);
+    // The title bar menu's "退出" ends the app; queued, so the menu finishes its click first.
+    connect(engine, &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 
     QQmlComponent component(engine, m_sceneUrl);
     QObject *root = component.isReady() ? component.create() : nullptr;

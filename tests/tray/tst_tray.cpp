@@ -101,6 +101,45 @@ private Q_SLOTS:
         endApp(app);
     }
 
+    // Each entry that opens a window, from a start that shows the settings window only.
+    void theWindowEntriesOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("storedNotes");
+        QTest::newRow("打开主窗口") << u"打开主窗口"_s << AppName << 1;
+        QTest::newRow("反馈建议") << u"反馈建议"_s << AppName << 1;
+        QTest::newRow("新建桌面待办页") << u"新建桌面待办页"_s << QString() << 2;
+    }
+
+    void theWindowEntriesOpenTheirWindows()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        QFETCH(int, storedNotes);
+        DesktopApp app;
+        QVERIFY(app.seedNotes({threeNotes().at(2)}));
+        QVERIFY2(startWithTray(app, {u"--settings"_s}), app.describe().constData());
+        QVERIFY2(waitFor([&] { return app.windows().size() == 1; }), app.describe().constData());
+        const WId settings = app.windows().constFirst();
+        QCOMPARE(X11Probe::windowTitle(settings), u"设置"_s);
+
+        QVERIFY(TrayItemClient(m_watcher->registeredItems().constFirst()).clickEntry(entry));
+        QVERIFY2(waitFor([&] { return app.windows().size() == 2; }, X11Probe::WaitMs), app.describe().constData());
+        const WId opened = app.windows().constLast();
+        if (!title.isEmpty())
+            QCOMPARE(X11Probe::windowTitle(opened), title);
+        QTRY_COMPARE(app.notes().size(), storedNotes);
+
+        // "设置" brings the one settings window back instead of opening another.
+        X11Probe::requestClose(settings);
+        QTRY_VERIFY_WITH_TIMEOUT(!X11Probe::isViewable(settings), X11Probe::WaitMs);
+        QVERIFY(TrayItemClient(m_watcher->registeredItems().constFirst()).clickEntry(u"设置"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isViewable(settings), X11Probe::WaitMs);
+        QCOMPARE(app.windows().size(), 2);
+        endApp(app);
+    }
+
     void theSummaryEntriesShowTheirMessageInABalloon_data()
     {
         QTest::addColumn<QString>("entry");
