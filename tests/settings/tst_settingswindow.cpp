@@ -239,19 +239,14 @@ void SettingsWindowTest::nineQuickClicksStartFireworksOnce()
     clickTitle(scene, 8);
     QCOMPARE(scene.state("easterEggClickCount").toInt(), 8);
 
-    // Until the effects exist the call fails in the scene; then the effect logs it.
-    if (TodoApp::staticMetaObject.indexOfMethod("triggerFireworksEffect()") >= 0) {
-        previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
-        QTest::ignoreMessage(QtDebugMsg, "effects: trigger fireworks");
-    } else {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"qrc:/SettingsWindow.qml:\\d+: TypeError: .*"_s));
-    }
+    // The effect announces itself in the debug output, which the tests run without.
+    previousFilter = QLoggingCategory::installFilter(enableDefaultDebug);
+    QTest::ignoreMessage(QtDebugMsg, "effects: trigger fireworks");
     clickTitle(scene, 1);
     QCOMPARE(scene.state("easterEggClickCount").toInt(), 0);
     clickTitle(scene, 1);
     QCOMPARE(scene.state("easterEggClickCount").toInt(), 1);
-    if (previousFilter)
-        QLoggingCategory::installFilter(previousFilter);
+    QLoggingCategory::installFilter(previousFilter);
 }
 
 void SettingsWindowTest::aPauseStartsTheCountAgain()
