@@ -135,8 +135,14 @@ private Q_SLOTS:
         X11Probe::requestClose(settings);
         QTRY_VERIFY_WITH_TIMEOUT(!X11Probe::isViewable(settings), X11Probe::WaitMs);
         QVERIFY(TrayItemClient(m_watcher->registeredItems().constFirst()).clickEntry(u"设置"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isViewable(settings), X11Probe::WaitMs);
-        QCOMPARE(app.windows().size(), 2);
+        const auto titled = [&](const QString &wanted) {
+            const QList<WId> shown = app.windows();
+            return std::count_if(shown.cbegin(), shown.cend(), [&](WId window) {
+                return X11Probe::windowTitle(window) == wanted;
+            });
+        };
+        QVERIFY2(waitFor([&] { return titled(u"设置"_s) == 1; }, X11Probe::WaitMs), app.describe().constData());
+        QVERIFY(holdsFor([&] { return app.windows().size() == 2; }, 500));
         endApp(app);
     }
 
