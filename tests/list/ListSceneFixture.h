@@ -17,6 +17,15 @@ public:
     explicit ListScene(const QJsonArray &notes)
         : seeded(home.seedNotes(notes))
     { }
+    // A test runs no event loop of its own, so the windows and engines the app let go of with
+    // deleteLater would outlive it: they go here, before the home does.
+    ~ListScene()
+    {
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ListScene(const ListScene &) = delete;
+    ListScene &operator=(const ListScene &) = delete;
 
     // Starts the app and shows its main window; true once the window is exposed and active.
     bool open()
