@@ -225,8 +225,7 @@ void LaunchTest::laterLaunchIsRouted_data()
     QTest::newRow("--list --settings") << QStringList {QStringLiteral("--list"), QStringLiteral("--settings")}
                                        << QStringList() << QStringList() << true;
     // The effects test panel opens without a line of its own.
-    QTest::newRow("--effects") << QStringList {QStringLiteral("--effects")} << QStringList() << QStringList()
-                               << false;
+    QTest::newRow("--effects") << QStringList {QStringLiteral("--effects")} << QStringList() << QStringList() << false;
     QTest::newRow("--autostart --list") << QStringList {QStringLiteral("--autostart"), QStringLiteral("--list")}
                                         << QStringList {QStringLiteral("External launch routing: mode = autostart"),
                                                         RestoreThreeLine}

@@ -137,9 +137,8 @@ private Q_SLOTS:
         QVERIFY(TrayItemClient(m_watcher->registeredItems().constFirst()).clickEntry(u"设置"_s));
         const auto titled = [&](const QString &wanted) {
             const QList<WId> shown = app.windows();
-            return std::count_if(shown.cbegin(), shown.cend(), [&](WId window) {
-                return X11Probe::windowTitle(window) == wanted;
-            });
+            return std::count_if(
+                shown.cbegin(), shown.cend(), [&](WId window) { return X11Probe::windowTitle(window) == wanted; });
         };
         QVERIFY2(waitFor([&] { return titled(u"设置"_s) == 1; }, X11Probe::WaitMs), app.describe().constData());
         QVERIFY(holdsFor([&] { return app.windows().size() == 2; }, 500));
