@@ -209,7 +209,8 @@ void NoteEditingTest::closeButtonHidesNote()
     QVERIFY(app.isValid());
     if (!store.isEmpty())
         QVERIFY(app.seedNotes(store));
-    QVERIFY2(app.start(), app.describe().constData());
+    // An ordinary start would show the main window too; this start opens the same note alone.
+    QVERIFY2(app.start({QStringLiteral("--autostart")}), app.describe().constData());
     const WId window = app.waitForOnlyWindow();
     QVERIFY2(window, app.describe().constData());
     const QRect geometry = X11Probe::rootGeometry(window);
