@@ -90,7 +90,10 @@ QString TrayItemClient::toolTipTitle() const
         toolTip.endStructure();
     }
     toolTip.endArray();
-    toolTip >> title;
+    QString description;
+    toolTip >> title >> description;
+    // Ending the structure frees its reader, which holds on to the message.
+    toolTip.endStructure();
     return title;
 }
 

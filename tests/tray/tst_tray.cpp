@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY2(startWithTray(app, {u"--settings"_s}), app.describe().constData());
 
         QVERIFY(TrayItemClient(m_watcher->registeredItems().constFirst()).clickEntry(entry));
-        QTRY_COMPARE_WITH_TIMEOUT(m_notifications->notifications().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications->notifications().size(), 1, X11Probe::WaitMs);
         const NotificationsDouble::Notification balloon = m_notifications->notifications().constFirst();
         QCOMPARE(balloon.summary, AppName);
         QCOMPARE(balloon.body, message);
