@@ -35,6 +35,20 @@ WId waitForMainWindow(const DesktopApp &app, WId other = 0)
     return window != other ? window : 0;
 }
 
+// The app may still finish a deferred activation of the window it has just shown, which takes
+// the focus back; ask again until `window` keeps the focus for a moment.
+bool activateAndKeep(WId window)
+{
+    return waitFor(
+        [window] {
+            if (X11Probe::activeWindow() != window)
+                X11Probe::requestActivate(window);
+            QTest::qWait(300);
+            return X11Probe::activeWindow() == window;
+        },
+        X11Probe::WaitMs);
+}
+
 } // namespace
 
 class MainWindowTest final : public QObject
@@ -60,8 +74,7 @@ private Q_SLOTS:
 
         // Behind the note, a second "--list" brings the same window back to the front.
         const WId note = app.windowAt(NoteGeometry);
-        X11Probe::requestActivate(note);
-        QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), note, X11Probe::WaitMs);
+        QVERIFY(activateAndKeep(note));
         QVERIFY(forward(app, {u"--list"_s}));
         QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), first, X11Probe::WaitMs);
         QVERIFY(X11Probe::isStackedAbove(first, note));
