@@ -30,6 +30,9 @@ D.ApplicationWindow {
 
     // What the search field holds; "" means no search.
     property string searchTerm: ""
+    // The entries the search lets through, in list order: found once per key press and shared
+    // by the list, its count and the selection.
+    readonly property var matchingNotes: notes.filter(entry => SearchText.noteMatches(entry, searchTerm))
     // The note shown in the detail pane; "" for none.
     property string selectedNoteId: ""
     property bool sidebarSummaryMenuOpen: false
@@ -106,10 +109,10 @@ D.ApplicationWindow {
         return SearchText.sidebarPreviewText(entry, searchTerm)
     }
     function matchedCount(): int {
-        return SearchText.matchedCount(notes, searchTerm)
+        return matchingNotes.length
     }
     function firstMatchingNoteId(): string {
-        return SearchText.firstMatchingNoteId(notes, searchTerm)
+        return matchingNotes.length > 0 ? matchingNotes[0].id : ""
     }
 
     function setSearchTerm(text: string) {
@@ -124,8 +127,10 @@ D.ApplicationWindow {
         return entry === undefined ? null : entry
     }
 
+    // Runs after each refresh of the plain copy and on each search key, so it reads the copy:
+    // a search among many notes must not read the whole list through Qt's wrappers again.
     function ensureSelection() {
-        const entry = selectedNote()
+        const entry = notes.find(candidate => candidate.id === selectedNoteId)
         if (!entry || !noteMatches(entry))
             selectedNoteId = firstMatchingNoteId()
     }
@@ -174,22 +179,26 @@ D.ApplicationWindow {
     // wrappers of the list's maps costs as much as this copy, and the sidebar reads the
     // fields for every note on each key press of a search.
     function refreshNotes() {
-        notes = app.notesList.map(entry => ({
-            "id": entry.id,
-            "title": entry.title,
-            "createdDate": entry.createdDate,
-            "updatedDate": entry.updatedDate,
-            "dateText": entry.dateText,
-            "visible": entry.visible,
-            "completed": entry.completed,
-            "total": entry.total,
-            "todos": entry.todos.map(todo => ({
-                "id": todo.id,
-                "text": todo.text,
-                "completed": todo.completed,
-                "priority": todo.priority
-            }))
-        }))
+        notes = app.notesList.map(entry => {
+            const copy = {
+                "id": entry.id,
+                "title": entry.title,
+                "createdDate": entry.createdDate,
+                "updatedDate": entry.updatedDate,
+                "dateText": entry.dateText,
+                "visible": entry.visible,
+                "completed": entry.completed,
+                "total": entry.total,
+                "todos": entry.todos.map(todo => ({
+                    "id": todo.id,
+                    "text": todo.text,
+                    "completed": todo.completed,
+                    "priority": todo.priority
+                }))
+            }
+            copy.searchText = SearchText.searchText(copy)
+            return copy
+        })
     }
 
     // A press outside every text field ends the editing; `point` is in window coordinates.
@@ -281,7 +290,7 @@ D.ApplicationWindow {
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             scene: root
-            entries: root.notes
+            entries: root.matchingNotes
             onNoteMenuRequested: (entry, position) => rowMenu.openFor(entry, position)
         }
 

@@ -6,7 +6,7 @@ Item {
     id: view
 
     required property QtObject scene
-    // The entries of the notes list, newest first.
+    // The entries of the notes list that match the search, newest first.
     required property var entries
     // How far a wheel can shift a short list, either way.
     readonly property real elasticSpan: 20
@@ -46,19 +46,42 @@ Item {
         returnTimer.restart()
     }
 
-    // One row per matching note, kept by note id: a refresh that keeps the matching notes and
-    // their order keeps the rows with their hover and delete states. Notes that do not match
-    // get no row, which shows the same as a hidden row and spares the list a row per note.
+    // One row per matching note, kept by note id. The rows follow the entries with as few
+    // removals and insertions as it takes, so a key press in the search keeps the rows that
+    // still match, with their hover and delete states, and builds only the rows it brings in.
+    // `rowKeys` mirrors the model's keys: reading them back from the model costs far more.
+    property var rowKeys: []
     function syncRows() {
-        const shown = entries.filter(entry => scene.noteMatches(entry))
-        let same = rowModel.count === shown.length
-        for (let i = 0; same && i < shown.length; ++i)
-            same = rowModel.get(i).noteKey === shown[i].id
-        if (same)
-            return
-        rowModel.clear()
-        if (shown.length > 0)
-            rowModel.append(shown.map(entry => ({ "noteKey": entry.id })))
+        const keys = rowKeys
+        const wanted = new Set(entries.map(entry => entry.id))
+        let row = 0
+        let next = 0
+        while (next < entries.length) {
+            let stale = row
+            while (stale < keys.length && !wanted.has(keys[stale]))
+                ++stale
+            if (stale > row) {
+                rowModel.remove(row, stale - row)
+                keys.splice(row, stale - row)
+            }
+            if (row < keys.length && keys[row] === entries[next].id) {
+                ++row
+                ++next
+                continue
+            }
+            // The entries before the next one that has this row go in ahead of it, at once.
+            const following = row < keys.length ? keys[row] : undefined
+            const added = []
+            while (next < entries.length && entries[next].id !== following)
+                added.push(entries[next++].id)
+            rowModel.insert(row, added.map(key => ({ "noteKey": key })))
+            keys.splice(row, 0, ...added)
+            row += added.length
+        }
+        if (row < keys.length) {
+            rowModel.remove(row, keys.length - row)
+            keys.splice(row)
+        }
     }
 
     readonly property var entriesById: {
@@ -69,12 +92,6 @@ Item {
     }
 
     onEntriesChanged: syncRows()
-    Connections {
-        target: view.scene
-        function onSearchTermChanged() {
-            view.syncRows()
-        }
-    }
     onShortContentChanged: snapTimer.restart()
     onHeightChanged: snapTimer.restart()
     Component.onCompleted: {

@@ -23,6 +23,16 @@ function containsSearchTerm(value, term) {
     return needle !== "" && textOf(value).toLowerCase().indexOf(needle) >= 0
 }
 
+// The lower-cased title and todo texts, one per line. The scene keeps this with each entry,
+// so that a key press neither lower-cases the whole list again nor looks at each text alone.
+function searchText(entry) {
+    const todos = entry && entry.todos ? entry.todos : []
+    const texts = [textOf(entry ? entry.title : "")]
+    for (let i = 0; i < todos.length; ++i)
+        texts.push(textOf(todos[i].text))
+    return texts.join("\n").toLowerCase()
+}
+
 // A list entry matches when the term, lower-cased but untrimmed, occurs in its title or in
 // any of its todo texts; every entry matches an empty term.
 function noteMatches(entry, term) {
@@ -31,6 +41,9 @@ function noteMatches(entry, term) {
         return true
     if (!entry)
         return false
+    // A term without a line break cannot reach across the line between two texts.
+    if (entry.searchText !== undefined && needle.indexOf("\n") < 0)
+        return entry.searchText.indexOf(needle) >= 0
     if (textOf(entry.title).toLowerCase().indexOf(needle) >= 0)
         return true
     const todos = entry.todos || []
@@ -100,14 +113,4 @@ function previewText(entry, term) {
 
 function sidebarPreviewText(entry, term) {
     return excerptAroundSearch(previewText(entry, term), term, 18)
-}
-
-function matchedCount(entries, term) {
-    return entries.filter(entry => noteMatches(entry, term)).length
-}
-
-// The id of the first matching entry in list order, or "".
-function firstMatchingNoteId(entries, term) {
-    const entry = entries.find(candidate => noteMatches(candidate, term))
-    return entry ? textOf(entry.id) : ""
 }

@@ -7,7 +7,7 @@ Item {
     id: sidebar
 
     required property QtObject scene
-    // The entries of the notes list, newest first.
+    // The entries of the notes list that match the search, newest first.
     required property var entries
     readonly property alias searchBox: searchBox
     readonly property alias noteList: noteList

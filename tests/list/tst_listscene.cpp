@@ -4,6 +4,7 @@
 #include "ListSceneFixture.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWheelEvent>
@@ -195,6 +196,30 @@ private Q_SLOTS:
         QCOMPARE(scene.item(u"emptyLabel"_s)->isVisible(), shown.isEmpty());
     }
 
+    // A key press keeps the rows that still match, hover and delete state included, and puts the
+    // rows it brings back in list order.
+    void searchKeepsTheRowsThatStillMatch()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        const QPointer<QQuickItem> kept = row(scene, u"n2"_s);
+        QVERIFY(kept);
+
+        search(scene, u"c"_s);
+        QTRY_COMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), QStringList({u"n3"_s, u"n2"_s}));
+        QCOMPARE(row(scene, u"n2"_s), kept.data());
+        typeText(scene, u"a"_s);
+        QTRY_COMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), QStringList({u"n2"_s}));
+        QCOMPARE(row(scene, u"n2"_s), kept.data());
+
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(scene.window(), Qt::Key_Backspace);
+        QTRY_COMPARE(shownRows(scene, {u"n3"_s, u"n2"_s, u"n1"_s}), QStringList({u"n3"_s, u"n2"_s, u"n1"_s}));
+        QCOMPARE(row(scene, u"n2"_s), kept.data());
+        QVERIFY(row(scene, u"n3"_s)->y() < kept->y());
+        QVERIFY(kept->y() < row(scene, u"n1"_s)->y());
+    }
+
     void searchHighlightsEscapedText()
     {
         ListScene scene(threeNotes());
@@ -211,7 +236,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(scene.window(), Qt::Key_Backspace);
         typeText(scene, u"b>"_s);
-        // A new search builds the rows anew.
+        // The rows follow the new term.
         QTRY_VERIFY(!row(scene, u"n3"_s));
         title = findItem(row(scene, u"n2"_s), u"rowTitle"_s);
         QCOMPARE(title->property("text").toString(),

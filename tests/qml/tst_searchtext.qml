@@ -90,11 +90,18 @@ TestCase {
             { tag: "untrimmed term", note: entry("A", ["a b"]), term: " b", expected: true },
             { tag: "untrimmed term misses", note: entry("A", ["ab"]), term: " b", expected: false },
             { tag: "nothing", note: entry("A", ["x"]), term: "y", expected: false },
+            { tag: "not across title and todo", note: entry("ab", ["cd"]), term: "bc", expected: false },
+            { tag: "not across two todos", note: entry("A", ["ab", "cd"]), term: "bc", expected: false },
+            { tag: "line break not across todos", note: entry("A", ["ab", "cd"]), term: "b\nc", expected: false },
+            { tag: "line break inside a todo", note: entry("A", ["ab\ncd"]), term: "b\nc", expected: true },
         ]
     }
 
+    // The scene keeps each entry's lower-cased text; it must give the same answers.
     function test_matches(data) {
         compare(SearchText.noteMatches(data.note, data.term), data.expected)
+        const kept = Object.assign({ "searchText": SearchText.searchText(data.note) }, data.note)
+        compare(SearchText.noteMatches(kept, data.term), data.expected)
     }
 
     function test_excerpt_data() {
@@ -133,14 +140,5 @@ TestCase {
     function test_sidebarPreview() {
         const longNote = entry("A", ["一二三四五六七八九十一二三四五六七八九十"])
         compare(SearchText.sidebarPreviewText(longNote, ""), "一二三四五六七八九十一二三四五六七…")
-    }
-
-    function test_counts() {
-        const entries = [entry("one", ["x"]), entry("two", ["abc"]), entry("three", ["ABC"])]
-        compare(SearchText.matchedCount(entries, ""), 3)
-        compare(SearchText.matchedCount(entries, "abc"), 2)
-        compare(SearchText.firstMatchingNoteId(entries, "abc"), "n-two")
-        compare(SearchText.firstMatchingNoteId(entries, "none"), "")
-        compare(SearchText.firstMatchingNoteId([], ""), "")
     }
 }
