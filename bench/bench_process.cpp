@@ -1,9 +1,9 @@
 // Measures the real app process from outside: the time from exec to mapped and painted note
-// windows, its memory once started, its CPU use and wakeups while idle, and where the start-up
-// time goes.
+// windows, its memory once started, its CPU use and wakeups while idle, where the start-up
+// time goes, and what opening the main window from a second launch costs.
 //
 // Usage: bench_process [--runs N] [--idle-runs N] [--idle-seconds S] [--idle-after S]
-//                      [--phase-runs N] [--sections startup,cold,idle,phases]
+//                      [--phase-runs N] [--sections startup,cold,idle,phases,mainwindow]
 // Needs an X display with a window manager: run it under scripts/test-session.sh. The whole
 // environment reaches the app, so `QT_QUICK_BACKEND=software bench_process` measures that
 // scene graph backend.
@@ -13,6 +13,7 @@
 
 #include "bench_process_fixture.h"
 #include "bench_process_launch.h"
+#include "bench_process_mainwindow.h"
 #include "bench_process_phases.h"
 #include "bench_process_reports.h"
 #include "bench_process_timing.h"
@@ -53,7 +54,7 @@ std::set<std::string> sectionsArgument(int argc, char **argv)
             sections.insert(section);
         return sections;
     }
-    return {"startup", "cold", "idle", "phases"};
+    return {"startup", "cold", "idle", "phases", "mainwindow"};
 }
 
 void printEnvironmentOfNote()
@@ -103,8 +104,12 @@ int main(int argc, char **argv)
         reportIdle(bench, idleRuns, idleAfterMs, idleMs);
         std::fflush(stdout);
     }
-    if (sections.count("phases"))
+    if (sections.count("phases")) {
         reportPhases(bench, phaseRuns);
+        std::fflush(stdout);
+    }
+    if (sections.count("mainwindow"))
+        reportMainWindow(bench, runs);
 
     std::printf("\nload average at end: %s\n", loadAverage().c_str());
     return 0;

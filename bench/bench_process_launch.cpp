@@ -19,10 +19,6 @@ namespace ProcessBench {
 
 namespace {
 
-// Start-up counts as settled this long after the windows are painted: memory is read then, and
-// the idle measurement starts then unless --idle-after says otherwise.
-constexpr double SettleMs = 3000;
-
 // Starts the forwarded launch of `options` beside the running app and times it until it has
 // ended and until the app's log holds the expected line, looking every millisecond for 10 s.
 void timeForwardedLaunch(const std::string &program,
@@ -166,7 +162,7 @@ LaunchResult Bench::launch(const LaunchOptions &options)
             result.memory = readMemory(app.pid());
         }
         if (options.whileRunning)
-            options.whileRunning(app, result.shownAtMs);
+            options.whileRunning(app, result.shownAtMs, environment);
         if (!options.forwardArguments.empty())
             timeForwardedLaunch(m_program, options, environment, folders, result);
     }

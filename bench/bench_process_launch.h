@@ -17,6 +17,10 @@ namespace ProcessBench {
 
 class WindowWatcher;
 
+// Start-up counts as settled this long after the windows are painted: memory is read then, and
+// the idle measurement starts then unless --idle-after says otherwise.
+constexpr double SettleMs = 3000;
+
 // The app process, started at construction with stdout dropped and stderr in a log file.
 class AppProcess final
 {
@@ -76,8 +80,9 @@ struct LaunchOptions
     bool coldCache = false;
     bool measureMemory = false;
     std::string loggingRules;
-    // Runs while the app is still up, after the windows are mapped and painted.
-    std::function<void(AppProcess &, double shownAtMs)> whileRunning;
+    // Runs while the app is still up, after the windows are mapped and painted; it gets the
+    // app's environment, for launches of its own beside the app.
+    std::function<void(AppProcess &, double shownAtMs, const std::vector<std::string> &environment)> whileRunning;
 };
 
 // Launches `program` again and again, each time in fresh folders under `root`, sharing one

@@ -58,7 +58,7 @@ std::vector<IdleRun> measureIdle(Bench &bench, LaunchOptions options, int runs, 
 {
     std::vector<IdleRun> results;
     for (int run = 0; run < runs; ++run) {
-        options.whileRunning = [&](AppProcess &app, double shownAtMs) {
+        options.whileRunning = [&](AppProcess &app, double shownAtMs, const std::vector<std::string> &) {
             sleepUntil(shownAtMs + afterMs);
             const ProcessSample before = sampleProcess(app.pid());
             sleepUntil(shownAtMs + afterMs + idleMs);

@@ -42,6 +42,7 @@ WindowWatcher::WindowWatcher()
     m_root = DefaultRootWindow(m_display);
     m_clientList = XInternAtom(m_display, "_NET_CLIENT_LIST", False);
     m_wmPid = XInternAtom(m_display, "_NET_WM_PID", False);
+    m_activeWindow = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
     // Client list changes and frame maps wake the wait; client maps are selected per window.
     XSelectInput(m_display, m_root, PropertyChangeMask | SubstructureNotifyMask);
     XSync(m_display, False);
@@ -53,9 +54,10 @@ WindowWatcher::~WindowWatcher()
         XCloseDisplay(m_display);
 }
 
-WindowTimes WindowWatcher::waitForWindows(AppProcess &app, size_t count)
+WindowTimes WindowWatcher::waitForWindows(AppProcess &app, size_t count, const std::vector<Window> &known)
 {
-    std::set<Window> others;
+    const double sinceMs = nowMs();
+    std::set<Window> others(known.begin(), known.end());
     std::map<Window, Damage> tracked;
     std::map<Window, int> drawings;
     std::map<Window, double> mapped;
@@ -81,7 +83,7 @@ WindowTimes WindowWatcher::waitForWindows(AppProcess &app, size_t count)
         }
         if (mapped.size() >= count && painted.size() >= count)
             break;
-        if (nowMs() - app.startMs() > MapTimeoutMs || !app.isRunning()) {
+        if (nowMs() - sinceMs > MapTimeoutMs || !app.isRunning()) {
             forget(tracked);
             return times;
         }
@@ -134,6 +136,63 @@ std::vector<Window> WindowWatcher::clientList()
         XFree(data);
     }
     return windows;
+}
+
+std::vector<Window> WindowWatcher::windowsOf(AppProcess &app)
+{
+    std::vector<Window> windows = clientList();
+    windows.erase(
+        std::remove_if(windows.begin(), windows.end(), [&](Window window) { return windowPid(window) != app.pid(); }),
+        windows.end());
+    return windows;
+}
+
+void WindowWatcher::activate(Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m_activeWindow;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(m_display, False);
+}
+
+double WindowWatcher::waitUntilActive(Window window, double timeoutMs)
+{
+    const double deadline = nowMs() + timeoutMs;
+    while (nowMs() < deadline) {
+        if (activeWindow() == window)
+            return nowMs();
+        pollfd connection = {ConnectionNumber(m_display), POLLIN, 0};
+        poll(&connection, 1, 1);
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+        }
+    }
+    return -1;
+}
+
+Window WindowWatcher::activeWindow()
+{
+    Window active = 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long rest = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(
+            m_display, m_root, m_activeWindow, 0, 1, False, XA_WINDOW, &type, &format, &items, &rest, &data)
+            == Success
+        && data) {
+        if (format == 32 && items == 1)
+            active = *reinterpret_cast<const Window *>(data);
+        XFree(data);
+    }
+    return active;
 }
 
 long WindowWatcher::windowPid(Window window)

@@ -36,13 +36,21 @@ public:
     // Whether the display is open and has the DAMAGE extension.
     bool isValid() const { return m_display != nullptr; }
 
-    // Waits until `count` windows of the app are both mapped and painted; empty times when the
-    // app ended or the time-out passed first.
-    WindowTimes waitForWindows(AppProcess &app, size_t count);
+    // Waits until `count` windows of the app, other than those in `known`, are both mapped and
+    // painted; empty times when the app ended or the time-out passed first.
+    WindowTimes waitForWindows(AppProcess &app, size_t count, const std::vector<Window> &known = {});
+    // The app's windows in the window manager's list.
+    std::vector<Window> windowsOf(AppProcess &app);
+    // Asks the window manager to activate `window`, as a pager does.
+    void activate(Window window);
+    // Waits up to `timeoutMs` until `window` is the active window; the time on the monotonic
+    // clock it was seen active, or -1.
+    double waitUntilActive(Window window, double timeoutMs);
 
 private:
     std::vector<Window> clientList();
     long windowPid(Window window);
+    Window activeWindow();
     bool isViewable(Window window);
     void forget(const std::map<Window, Damage> &tracked);
 
@@ -51,6 +59,7 @@ private:
     Window m_root = 0;
     Atom m_clientList = 0;
     Atom m_wmPid = 0;
+    Atom m_activeWindow = 0;
 };
 
 } // namespace ProcessBench
