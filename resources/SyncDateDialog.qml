@@ -73,7 +73,9 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape
 
+    // The dimming keeps to the main window's rounded corners rather than darkening the desktop there.
     Overlay.modal: Rectangle {
+        radius: 12
         color: "#660f172a"
     }
 

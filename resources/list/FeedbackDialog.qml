@@ -37,6 +37,12 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // The dimming keeps to the window's rounded corners rather than darkening the desktop there.
+    Overlay.modal: Rectangle {
+        radius: 12
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
     onOpened: focusTimer.restart()
     onClosed: {
         contentArea.clear()

@@ -5,9 +5,9 @@
 
 #include "Compositor.h"
 #include "DesktopApp.h"
+#include "Screenshots.h"
 #include "X11Probe.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -70,13 +70,12 @@ void paintDesktop(QRgb colour)
 // With QUILLET_SCREENSHOT_DIR set, saves the screen around the window as `name`.png there.
 bool saveScreenshot(WId window, const QString &name)
 {
-    const QString directory = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
-    if (directory.isEmpty())
+    if (qEnvironmentVariableIsEmpty("QUILLET_SCREENSHOT_DIR"))
         return true;
     const QRect area = X11Probe::rootGeometry(window).adjusted(-40, -40, 40, 40);
     const QPixmap picture
         = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    return QDir().mkpath(directory) && picture.save(directory + u'/' + name + QStringLiteral(".png"));
+    return TestSupport::saveScreenshot(picture.toImage(), name);
 }
 
 // The colour the screen shows at `point` of the window.

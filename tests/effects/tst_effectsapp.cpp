@@ -2,6 +2,7 @@
 // main window 220 ms later, once, and brings it back; the test panel plays the fireworks.
 
 #include "EditingSupport.h"
+#include "EffectViews.h"
 #include "EffectsLog.h"
 #include "app/TodoApp.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using namespace EditingSupport;
+using namespace EffectViews;
 
 constexpr int PowderDelayMs = 220;
 // Long enough for the main window to be built, the powder to run 3.2 s and the window to return.
@@ -27,25 +29,6 @@ QJsonArray notesWithTodos(int count)
     for (int i = 0; i < count; ++i)
         todos.append(todo(u"t%1"_s.arg(i), u"todo %1"_s.arg(i)));
     return {note(u"n1"_s, u"Many"_s, todos)};
-}
-
-QQuickView *viewOf(const QString &scene)
-{
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (QWindow *window : windows) {
-        auto *view = qobject_cast<QQuickView *>(window);
-        if (view && view->source() == QUrl(scene))
-            return view;
-    }
-    return nullptr;
-}
-
-void click(QQuickView *view, const char *objectName)
-{
-    auto *item = view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(objectName));
-    QVERIFY2(item, objectName);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
 }
 
 } // namespace

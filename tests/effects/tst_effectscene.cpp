@@ -4,6 +4,7 @@
 // gives no powder.
 
 #include "EffectsLog.h"
+#include "Screenshots.h"
 #include "effects/EffectsHost.h"
 
 #include <QImage>
@@ -40,16 +41,9 @@ int listLength(const QQuickView &view, const char *property)
     return int(view.rootObject()->property(property).toList().size());
 }
 
-// Pixels of the window's picture that are not fully transparent.
 int paintedPixels(QQuickView &view)
 {
-    const QImage image = view.grabWindow().convertToFormat(QImage::Format_ARGB32);
-    int painted = 0;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2)
-            painted += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    }
-    return painted;
+    return TestSupport::paintedPixels(view.grabWindow());
 }
 
 } // namespace

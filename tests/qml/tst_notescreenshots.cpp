@@ -7,11 +7,9 @@
 
 #include "Compositor.h"
 #include "NoteSceneFixture.h"
+#include "Screenshots.h"
 
-#include <QDir>
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QTest>
@@ -34,20 +32,6 @@ QJsonObject sampleNote()
                  todo(u"t5"_s, u"预约理发"_s, false, u"gray"_s),
                  todo(u"t6"_s, u"跑步 5 公里"_s, true, u"green"_s),
                  todo(u"t7"_s, u"还图书馆的书"_s, true)});
-}
-
-// A calm two-colour desktop with the window 40 px in from the top-left corner.
-QImage onDesktop(const QImage &window)
-{
-    QImage picture(window.size() + QSize(80, 80), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, picture.width(), picture.height());
-    gradient.setColorAt(0, QColor(0x4a, 0x7b, 0xa7));
-    gradient.setColorAt(1, QColor(0xc9, 0x8f, 0x6f));
-    painter.fillRect(picture.rect(), gradient);
-    painter.drawImage(40, 40, window);
-    painter.end();
-    return picture;
 }
 
 // The device pixels of `rect` of `item` in a grab of its window.
@@ -150,12 +134,8 @@ private Q_SLOTS:
             QVERIFY2(qRed(pixel) > 200 && qGreen(pixel) < 140 && qBlue(pixel) < 140, qPrintable(QColor(pixel).name()));
         }
 
-        const QString directory = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
-        if (directory.isEmpty())
-            return;
-        QVERIFY(QDir().mkpath(directory));
-        const QString path = directory + u'/' + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s;
-        QVERIFY2(onDesktop(window).save(path), qPrintable(path));
+        QVERIFY(
+            TestSupport::saveScreenshot(TestSupport::onDesktop(window), QString::fromLatin1(QTest::currentDataTag())));
     }
 
 private:

@@ -1,13 +1,12 @@
 // The settings window's hosting and frame driven by real input: one view kept across closing,
 // the navigation, the toast rule, the storage page and the hidden gesture of the last page.
 
+#include "Screenshots.h"
 #include "SettingsScene.h"
 
 #include <QDesktopServices>
 #include <QImage>
-#include <QLinearGradient>
 #include <QLoggingCategory>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -28,20 +27,6 @@ public:
 public Q_SLOTS:
     void open(const QUrl &url) { opened.append(url); }
 };
-
-// A calm two-colour desktop with the window 40 px in from the top-left corner.
-QImage onDesktop(const QImage &window)
-{
-    QImage picture(window.size() + QSize(80, 80), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, picture.width(), picture.height());
-    gradient.setColorAt(0, QColor(0x4a, 0x7b, 0xa7));
-    gradient.setColorAt(1, QColor(0xc9, 0x8f, 0x6f));
-    painter.fillRect(picture.rect(), gradient);
-    painter.drawImage(40, 40, window);
-    painter.end();
-    return picture;
-}
 
 int countOf(const QSignalSpy &spy, const QString &eventName)
 {
@@ -199,9 +184,8 @@ private Q_SLOTS:
         const QColor navigation = theme == u"light"_s ? QColor(u"#ffffff"_s) : QColor(u"#2b2c2f"_s);
         QCOMPARE(grab.pixelColor(100, 520).name(), navigation.name());
 
-        const QString folder = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            QVERIFY(onDesktop(grab).save(folder + u"/"_s + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s));
+        QVERIFY(
+            TestSupport::saveScreenshot(TestSupport::onDesktop(grab), QString::fromLatin1(QTest::currentDataTag())));
     }
 
     void nineQuickClicksStartFireworksOnce();
