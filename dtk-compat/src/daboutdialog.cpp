@@ -21,7 +21,10 @@ QLabel *addCaption(QVBoxLayout *layout, const QString &text)
     QFont font = caption->font();
     font.setPixelSize(12);
     caption->setFont(font);
-    caption->setForegroundRole(QPalette::PlaceholderText);
+    // The grey is in the caption's own palette, so a label styled after it takes it along.
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    caption->setPalette(palette);
     caption->setContentsMargins(0, 8, 0, 2);
     layout->addWidget(caption);
     return caption;

@@ -90,8 +90,9 @@ Item {
                 anchors.rightMargin: 6
                 anchors.top: parent.top
                 scene: row.scene
+                // One line: the row's 20 px line has no room for a second, which the row's
+                // clip would cut in half.
                 plainText: row.scene.sidebarPreviewText(row.entry)
-                lines: 2
                 color: row.scene.sidebarMutedColor
                 font.pixelSize: 12
                 font.weight: Font.Medium

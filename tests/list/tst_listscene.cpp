@@ -244,6 +244,21 @@ private Q_SLOTS:
         QCOMPARE(findItem(row(scene, u"n2"_s), u"rowPreview"_s)->property("text").toString(), u"Report，Call abc"_s);
     }
 
+    // Two long todos make an 18-character preview wider than the row: it is cut on its one line,
+    // not wrapped into a second line that the 60 px row would cut in half.
+    void aLongPreviewKeepsToOneLine()
+    {
+        ListScene scene({listNote(u"n1"_s,
+                                  u"Week"_s,
+                                  {u"给妈妈打电话问候一下最近的情况"_s, u"整理相册里的照片并备份"_s},
+                                  u"2024-06-01T08:00:00"_s)});
+        QVERIFY(scene.open());
+        QQuickItem *preview = findItem(row(scene, u"n1"_s), u"rowPreview"_s);
+        QCOMPARE(preview->property("lineCount").toInt(), 1);
+        QVERIFY(preview->property("text").toString().endsWith(u"…"_s));
+        QVERIFY(preview->mapToItem(row(scene, u"n1"_s), QPointF(0, preview->height())).y() <= 60);
+    }
+
     void markupInATitleLoadsNothing()
     {
         const QString picture = QDir(QDir::tempPath()).filePath(u"quillet-list-title.png"_s);

@@ -136,6 +136,10 @@ void TestAboutDialog::authorRowFollowsTheDescription()
     const QWidget *caption = layout->itemAt(index - 1)->widget();
     QCOMPARE(title->font(), caption->font());
     QCOMPARE(title->contentsMargins(), caption->contentsMargins());
+    // Both draw in the caption's grey, not in the description's text colour.
+    const QColor grey = caption->palette().color(caption->foregroundRole());
+    QCOMPARE(title->palette().color(title->foregroundRole()), grey);
+    QVERIFY(grey != description->palette().color(description->foregroundRole()));
     QCOMPARE(author->font(), description->font());
     QCOMPARE(author->wordWrap(), description->wordWrap());
     QCOMPARE(author->alignment(), description->alignment());
