@@ -20,7 +20,7 @@ const std::string PhaseLoggingRules = "qt.qpa.plugin.debug=true;qt.scenegraph.ge
 struct PhaseMarks
 {
     bool ok = false;
-    double platformInit = 0, routed = 0, viewCreated = 0, engineCreated = 0, windowShown = 0, firstFrame = 0;
+    double platformInit = 0, routed = 0, viewCreated = 0, engineCreated = 0, firstFrame = 0;
     double polish = 0, sync = 0, render = 0, swap = 0;
 };
 
@@ -41,13 +41,10 @@ PhaseMarks readPhaseMarks(const std::string &log, double forkMs)
     const auto routed = markAfterFork(log, "Startup routing: arguments", forkMs);
     const auto viewCreated = markAfterFork(log, " qt.scenegraph.general debug:", forkMs);
     const auto engineCreated = markAfterFork(log, " qt.qml.import debug:", forkMs);
-    // A plain launch logs this right after opening the note window; once the main window
-    // exists the line goes and another marker of "note window shown" is needed here.
-    const auto windowShown = markAfterFork(log, "the main window is not available yet", forkMs);
     const auto firstFrame = markAfterFork(log, " qt.scenegraph.time.renderloop debug:", forkMs);
-    if (!platformInit || !routed || !viewCreated || !engineCreated || !windowShown || !firstFrame)
+    if (!platformInit || !routed || !viewCreated || !engineCreated || !firstFrame)
         return marks;
-    marks = {true, *platformInit, *routed, *viewCreated, *engineCreated, *windowShown, *firstFrame};
+    marks = {true, *platformInit, *routed, *viewCreated, *engineCreated, *firstFrame};
     static const std::regex FrameParts("polish=(\\d+), sync=(\\d+), render=(\\d+), swap=(\\d+)");
     const size_t frameLine = log.find(" qt.scenegraph.time.renderloop debug:");
     std::smatch parts;
@@ -66,6 +63,7 @@ PhaseMarks readPhaseMarks(const std::string &log, double forkMs)
 void reportPhases(Bench &bench, int runs)
 {
     LaunchOptions options;
+    options.arguments = {"--autostart"};
     options.loggingRules = PhaseLoggingRules;
     std::vector<PhaseMarks> all;
     std::vector<double> mapped;
@@ -88,7 +86,7 @@ void reportPhases(Bench &bench, int runs)
             values.push_back(from ? marks.*to - marks.*from : marks.*to);
         return values;
     };
-    printSummaryHeader("start-up phases, ms (1 note, plain, logging on)");
+    printSummaryHeader("start-up phases, ms (1 note, --autostart, logging on)");
     printSummaryRow("fork -> Qt platform init (exec, linking, main())", column(nullptr, &PhaseMarks::platformInit));
     printSummaryRow("-> launch routed (app object, store read)",
                     column(&PhaseMarks::platformInit, &PhaseMarks::routed));
@@ -97,8 +95,8 @@ void reportPhases(Bench &bench, int runs)
                     column(&PhaseMarks::routed, &PhaseMarks::engineCreated));
     printSummaryRow("-> scene compiled, first view being built",
                     column(&PhaseMarks::engineCreated, &PhaseMarks::viewCreated));
-    printSummaryRow("-> scene created, window shown", column(&PhaseMarks::viewCreated, &PhaseMarks::windowShown));
-    printSummaryRow("-> first frame rendered and swapped", column(&PhaseMarks::windowShown, &PhaseMarks::firstFrame));
+    printSummaryRow("-> scene created, window shown, first frame swapped",
+                    column(&PhaseMarks::viewCreated, &PhaseMarks::firstFrame));
     printSummaryRow("   of which polish", column(nullptr, &PhaseMarks::polish));
     printSummaryRow("   of which sync", column(nullptr, &PhaseMarks::sync));
     printSummaryRow("   of which render", column(nullptr, &PhaseMarks::render));

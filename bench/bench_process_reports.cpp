@@ -98,14 +98,18 @@ void printIdle(const std::string &label, const std::vector<IdleRun> &runs)
 
 void reportStartupAndMemory(Bench &bench, int runs, bool cold)
 {
+    // An ordinary start also opens the main window; "--autostart" opens the note windows alone,
+    // as at login, so that 1 and 20 notes differ only by note windows.
     LaunchOptions oneNote;
+    oneNote.arguments = {"--autostart"};
     oneNote.measureMemory = true;
     LaunchOptions manyNotes;
     manyNotes.notes = ManyNotes;
     manyNotes.windows = ManyNotes;
     manyNotes.arguments = {"--autostart"};
     manyNotes.measureMemory = true;
-    LaunchOptions coldOneNote;
+    LaunchOptions coldOneNote = oneNote;
+    coldOneNote.measureMemory = false;
     coldOneNote.coldCache = true;
 
     const StartupFigures one = measureStartup(bench, "1 note", oneNote, runs);
@@ -114,8 +118,8 @@ void reportStartupAndMemory(Bench &bench, int runs, bool cold)
         = cold ? measureStartup(bench, "1 note, cold caches", coldOneNote, runs) : StartupFigures {};
 
     printSummaryHeader("start-up: fork -> window mapped / painted, ms");
-    printSummaryRow("1 note, plain launch: window mapped", one.firstMap);
-    printSummaryRow("1 note, plain launch: first frame painted", one.firstPaint);
+    printSummaryRow("1 note, --autostart: window mapped", one.firstMap);
+    printSummaryRow("1 note, --autostart: first frame painted", one.firstPaint);
     printSummaryRow("20 notes, --autostart: first window mapped", many.firstMap);
     printSummaryRow("20 notes, --autostart: all 20 windows mapped", many.lastMap);
     printSummaryRow("20 notes, --autostart: first window painted", many.firstPaint);
@@ -149,6 +153,7 @@ void reportStartupAndMemory(Bench &bench, int runs, bool cold)
 void reportIdle(Bench &bench, int runs, double afterMs, double idleMs)
 {
     LaunchOptions oneNote;
+    oneNote.arguments = {"--autostart"};
     LaunchOptions manyNotes;
     manyNotes.notes = ManyNotes;
     manyNotes.windows = ManyNotes;

@@ -22,9 +22,14 @@
 #include <QQuickView>
 #include <QTimer>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 constexpr int GeometrySaveDelayMs = 350;
+// How long the other notes of a login wait for the first one's first frame.
+constexpr int FirstFrameWaitMs = 500;
 // Where a new note goes, and where a note whose stored place cannot be reached opens instead.
 constexpr int NewNoteRightMargin = 120;
 constexpr int NewNoteTopMargin = 100;
@@ -119,18 +124,36 @@ void NoteWindows::restoreAutostartNotes()
         openLatestNoteOrCreate();
         return;
     }
-    openNotesInTurn(restore.noteIds);
+    openNotesAfterFirstFrame(restore.noteIds);
 }
 
-void NoteWindows::openNotesInTurn(QStringList noteIds)
+void NoteWindows::openNotesAfterFirstFrame(QStringList noteIds)
 {
     if (noteIds.isEmpty())
         return;
     // An empty layer keeps each note's stored layer, size and position.
-    openNoteWindow(noteIds.takeFirst(), QString());
-    // One window per event-loop turn, so that the first one paints while the rest are built.
-    if (!noteIds.isEmpty())
-        QTimer::singleShot(0, this, [this, noteIds] { openNotesInTurn(noteIds); });
+    const QString firstId = noteIds.takeFirst();
+    openNoteWindow(firstId, QString());
+    if (noteIds.isEmpty())
+        return;
+    // The first note shows at once; the rest are built together after it. Built one per turn of
+    // the event loop, each window would wait for the one before it to reach the screen, which
+    // made twenty notes take twice as long.
+    auto opened = std::make_shared<bool>(false);
+    const auto openRest = [this, noteIds, opened] {
+        if (std::exchange(*opened, true))
+            return;
+        for (const QString &noteId : noteIds)
+            openNoteWindow(noteId, QString());
+    };
+    if (QQuickView *first = noteWindow(firstId))
+        connect(first,
+                &QQuickWindow::frameSwapped,
+                this,
+                openRest,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // A window that never draws (no display to draw on, a scene that failed) holds up no other.
+    QTimer::singleShot(FirstFrameWaitMs, this, openRest);
 }
 
 void NoteWindows::bringLatestNoteForward()

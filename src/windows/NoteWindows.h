@@ -99,8 +99,8 @@ private Q_SLOTS:
 
 private:
     QQuickView *createNoteView(const QString &noteId, const QJsonObject &note);
-    // Opens the first note now and the others one per event-loop turn, in order.
-    void openNotesInTurn(QStringList noteIds);
+    // Opens the first note now and the others, in order, once its first frame is on screen.
+    void openNotesAfterFirstFrame(QStringList noteIds);
     void forgetNoteWindow(const QString &noteId);
     void closeNoteWindow(const QString &noteId);
 

@@ -85,7 +85,7 @@ private Q_SLOTS:
     void placesOffEveryScreenAreNotUsed_data();
     void placesOffEveryScreenAreNotUsed();
     void aNoteStoredOffScreenOpensWhereANewNoteWouldAndKeepsItsPlace();
-    void autostartOpensOneWindowPerTurnInOrder();
+    void autostartShowsTheFirstNoteBeforeBuildingTheRest();
     void windowTitleIsTheFullTitle_data();
     void windowTitleIsTheFullTitle();
 
@@ -345,7 +345,7 @@ void TestNoteWindows::aNoteStoredOffScreenOpensWhereANewNoteWouldAndKeepsItsPlac
                  (QJsonObject {{u"x"_s, 200}, {u"y"_s, 210}}));
 }
 
-void TestNoteWindows::autostartOpensOneWindowPerTurnInOrder()
+void TestNoteWindows::autostartShowsTheFirstNoteBeforeBuildingTheRest()
 {
     const QStringList ids {u"c"_s, u"d"_s, u"e"_s};
     for (const QString &id : ids) {
@@ -363,7 +363,13 @@ void TestNoteWindows::autostartOpensOneWindowPerTurnInOrder()
     m_windows->restoreAutostartNotes();
     QCOMPARE(opened, QStringList {u"c"_s});
     QVERIFY(m_windows->isNoteWindowVisible(u"c"_s));
+    QStringList openedAtFirstFrame;
+    connect(m_windows->noteWindow(u"c"_s), &QQuickWindow::frameSwapped, this, [&] {
+        if (openedAtFirstFrame.isEmpty())
+            openedAtFirstFrame = opened;
+    });
     QTRY_COMPARE(opened, ids);
+    QCOMPARE(openedAtFirstFrame, QStringList {u"c"_s});
     for (const QString &id : ids)
         QVERIFY(m_windows->isNoteWindowVisible(id));
     QVERIFY(!m_windows->noteWindow(u"a"_s));
