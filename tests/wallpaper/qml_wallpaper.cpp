@@ -3,11 +3,12 @@
 // written to a temporary folder and offered to the tests as "fixtures"; the QML engine's warnings
 // are collected as "warningLog", which every cleanup() checks.
 
+#include "QmlWarningLog.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQmlError>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtQuickTest>
@@ -15,34 +16,6 @@
 #include <memory>
 
 namespace {
-
-class WarningLog final : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY changed)
-    Q_PROPERTY(QString text READ text NOTIFY changed)
-
-public:
-    int count() const { return static_cast<int>(m_messages.size()); }
-    QString text() const { return m_messages.join(QLatin1Char('\n')); }
-    void append(const QList<QQmlError> &warnings)
-    {
-        for (const QQmlError &warning : warnings)
-            m_messages.append(warning.toString());
-        Q_EMIT changed();
-    }
-    Q_INVOKABLE void clear()
-    {
-        m_messages.clear();
-        Q_EMIT changed();
-    }
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    QStringList m_messages;
-};
 
 // Each pixel tells where it is: red = x mod 256, green = y mod 256, blue = 32 × (x ÷ 256) + y ÷ 256.
 QImage positionPicture()
@@ -104,7 +77,7 @@ class Setup final : public QObject
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        connect(engine, &QQmlEngine::warnings, &m_log, &WarningLog::append);
+        connect(engine, &QQmlEngine::warnings, &m_log, &QmlWarningLog::append);
         engine->rootContext()->setContextProperty(QStringLiteral("warningLog"), &m_log);
         // Made once the application object exists.
         if (!m_fixtures)
@@ -113,7 +86,7 @@ public Q_SLOTS:
     }
 
 private:
-    WarningLog m_log;
+    QmlWarningLog m_log;
     std::unique_ptr<Fixtures> m_fixtures;
 };
 
