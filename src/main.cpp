@@ -1,4 +1,5 @@
 #include "app/TodoApp.h"
+#include "shell/ApplicationIcon.h"
 #include "shell/CommandLine.h"
 #include "shell/DisplayCheck.h"
 #include "shell/QuitSignals.h"
@@ -11,7 +12,6 @@
 #include <DGuiApplicationHelper>
 #include <DWindowManagerHelper>
 
-#include <QIcon>
 #include <QQuickStyle>
 #include <QSurfaceFormat>
 #include <QTranslator>
@@ -95,9 +95,7 @@ int main(int argc, char **argv)
     Dtk::Widget::DApplication app(argc, argv);
     Dtk::Gui::DWindowManagerHelper::setWmClassName(QByteArrayLiteral("quillet-todo"));
     app.setProductName(QStringLiteral("Quillet待办"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/assets/app-icons/quillet-todo.svg"), QSize(), QIcon::Normal, QIcon::Off);
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(applicationIcon());
     loadToolkitTranslations(app);
     QQuickStyle::setStyle(StartupEnvironment::quickControlsStyle(StartupEnvironment::qmlImportDirs()));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,6 +2,6 @@
 
 #include <QIcon>
 
-// The application icon of the tray, every window and the About dialog: the bundle's scalable
-// image, for any size.
+// The application icon of the application object, the tray, every window and the About dialog:
+// the bundle's scalable image, for any size; the application object's own once it has one.
 QIcon applicationIcon();

@@ -1,6 +1,6 @@
 #include "TrayIcon.h"
 
-#include "windows/QuickViews.h"
+#include "ApplicationIcon.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -17,7 +17,7 @@ const QString AppName = QStringLiteral("Quillet待办");
 TrayIcon::TrayIcon(Actions actions, QObject *parent)
     : QObject(parent)
     , m_actions(std::move(actions))
-    , m_icon(new QSystemTrayIcon(QuickViews::applicationIcon(), this))
+    , m_icon(new QSystemTrayIcon(applicationIcon(), this))
     , m_menu(std::make_unique<QMenu>())
 {
     m_menu->addAction(QStringLiteral("打开主窗口"), this, [this] { m_actions.showListWindow(); });

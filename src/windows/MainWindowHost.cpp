@@ -2,6 +2,7 @@
 
 #include "QuickViews.h"
 #include "platform/WindowMapState.h"
+#include "shell/ApplicationIcon.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -83,7 +84,7 @@ void MainWindowHost::build()
 
 void MainWindowHost::adopt(QWindow *window, QQmlEngine *engine)
 {
-    window->setIcon(QuickViews::applicationIcon());
+    window->setIcon(applicationIcon());
     if (auto *quickWindow = qobject_cast<QQuickWindow *>(window))
         quickWindow->setColor(Qt::transparent);
     m_listWindow = window;

@@ -1,8 +1,8 @@
 #include "QuickViews.h"
 
 #include "WindowLayers.h"
+#include "shell/ApplicationIcon.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickView>
 #include <QTimer>
@@ -14,14 +14,6 @@ namespace {
 constexpr int IconRefreshDelayMs = 160;
 
 } // namespace
-
-QIcon applicationIcon()
-{
-    // The application object's icon is shared, so the SVG is rendered into the pixmap cache once
-    // rather than again for every window and every refresh.
-    const QIcon shared = QGuiApplication::windowIcon();
-    return shared.isNull() ? QIcon(QStringLiteral(":/assets/app-icons/quillet-todo.svg")) : shared;
-}
 
 QQuickView *
 createQuickView(const QSize &size, const QSize &minimumSize, bool transparent, bool titleButtons, QQmlEngine *engine)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QSize>
 
 class QQmlEngine;
@@ -9,9 +8,6 @@ class QWindow;
 
 // Making the app's Qt Quick windows.
 namespace QuickViews {
-
-// The application icon every window carries.
-QIcon applicationIcon();
 
 // A parentless view with the app icon, sizing its scene to the window; translucent or opaque
 // #282828, frameless, with the title buttons a note window has or as a fixed-size dialog.
