@@ -55,6 +55,16 @@ void showTitle(QWindow *window, const QString &title)
         window->setTitle(shown);
 }
 
+// Whether `note` already has every field of `fields` with the same value.
+bool holdsFields(const QJsonObject &note, const QJsonObject &fields)
+{
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (note.value(it.key()) != it.value())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 NoteWindows::NoteWindows(NotesStore &notes,
@@ -207,7 +217,11 @@ void NoteWindows::openNoteWindow(const QString &noteId, const QString &layer)
     QJsonObject patch {{QStringLiteral("visible"), true}};
     if (!normalizedLayer.isEmpty())
         patch.insert(QStringLiteral("windowLayer"), normalizedLayer);
-    m_notes.patch(noteId, patch);
+    // A note that is already marked visible (every note restored at login) is not changed by
+    // opening it: its "updatedDate" stays the time of the user's last change, and notes.json is
+    // not written again for each window.
+    if (!holdsFields(m_notes.noteById(noteId), patch))
+        m_notes.patch(noteId, patch);
     QQuickView *view = createNoteView(noteId, m_notes.noteById(noteId));
 
     const QString noteLayer = NoteRecords::windowLayer(m_notes.noteById(noteId));

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void placesOffEveryScreenAreNotUsed();
     void aNoteStoredOffScreenOpensWhereANewNoteWouldAndKeepsItsPlace();
     void autostartShowsTheFirstNoteBeforeBuildingTheRest();
+    void openingChangesTheRecordOnlyWhenItWasHidden_data();
+    void openingChangesTheRecordOnlyWhenItWasHidden();
     void windowTitleIsTheFullTitle_data();
     void windowTitleIsTheFullTitle();
 
@@ -373,6 +375,40 @@ void TestNoteWindows::autostartShowsTheFirstNoteBeforeBuildingTheRest()
     for (const QString &id : ids)
         QVERIFY(m_windows->isNoteWindowVisible(id));
     QVERIFY(!m_windows->noteWindow(u"a"_s));
+}
+
+void TestNoteWindows::openingChangesTheRecordOnlyWhenItWasHidden_data()
+{
+    QTest::addColumn<QJsonValue>("visible");
+    QTest::addColumn<QString>("layer");
+    QTest::addColumn<bool>("stamped");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("hidden") << QJsonValue(false) << QString() << true << 1;
+    QTest::newRow("never shown") << QJsonValue(QJsonValue::Undefined) << QString() << true << 1;
+    QTest::newRow("visible, as at login") << QJsonValue(true) << QString() << false << 0;
+    QTest::newRow("visible, same layer asked") << QJsonValue(true) << u"normal"_s << false << 0;
+    // The new layer is stored without a stamp; the visible flag was set already.
+    QTest::newRow("visible, other layer asked") << QJsonValue(true) << u"top"_s << false << 1;
+}
+
+void TestNoteWindows::openingChangesTheRecordOnlyWhenItWasHidden()
+{
+    QFETCH(QJsonValue, visible);
+    QFETCH(QString, layer);
+    QFETCH(bool, stamped);
+    QFETCH(int, writes);
+    QJsonObject record = note(u"v"_s);
+    if (!visible.isUndefined())
+        record.insert(u"visible"_s, visible);
+    m_notes->append(record);
+    QSignalSpy changes(m_notes.get(), &NotesStore::notesChanged);
+
+    m_windows->openNoteWindow(u"v"_s, layer);
+    QVERIFY(m_windows->isNoteWindowVisible(u"v"_s));
+    const QJsonObject stored = m_notes->noteById(u"v"_s);
+    QCOMPARE(stored.value(u"visible"_s), QJsonValue(true));
+    QCOMPARE(stored.value(u"updatedDate"_s) != QJsonValue(u"2020-01-01T00:00:00"_s), stamped);
+    QCOMPARE(changes.size(), writes);
 }
 
 void TestNoteWindows::windowTitleIsTheFullTitle_data()
