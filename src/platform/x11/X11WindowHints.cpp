@@ -53,7 +53,9 @@ void X11WindowHints::setLayerHints(QWindow *window, const QString &layer)
     const auto windowId = static_cast<Window>(window->winId());
     if (windowId == 0)
         return;
-    Display *display = XOpenDisplay(nullptr);
+    if (!m_display)
+        m_display = XOpenDisplay(nullptr);
+    Display *display = m_display;
     if (!display)
         return;
 
@@ -91,5 +93,10 @@ void X11WindowHints::setLayerHints(QWindow *window, const QString &layer)
                     1);
     XUngrabServer(display);
     XFlush(display);
-    XCloseDisplay(display);
+}
+
+X11WindowHints::~X11WindowHints()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
 }
