@@ -8,6 +8,7 @@
 #include "windows/NoteWindows.h"
 #include "windows/WindowPlacement.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -355,23 +356,31 @@ void TestNoteWindows::autostartShowsTheFirstNoteBeforeBuildingTheRest()
         record.insert(u"visible"_s, true);
         m_notes->append(record);
     }
+    QElapsedTimer clock;
+    qint64 restOpenedMs = -1;
     QStringList opened;
     connect(m_windows.get(), &NoteWindows::windowsChanged, this, [&] {
         for (const QString &id : ids) {
             if (m_windows->noteWindow(id) && !opened.contains(id))
                 opened << id;
         }
+        if (opened.size() > 1 && restOpenedMs < 0)
+            restOpenedMs = clock.elapsed();
     });
+    clock.start();
     m_windows->restoreAutostartNotes();
     QCOMPARE(opened, QStringList {u"c"_s});
     QVERIFY(m_windows->isNoteWindowVisible(u"c"_s));
-    QStringList openedAtFirstFrame;
+    qint64 firstFrameMs = -1;
     connect(m_windows->noteWindow(u"c"_s), &QQuickWindow::frameSwapped, this, [&] {
-        if (openedAtFirstFrame.isEmpty())
-            openedAtFirstFrame = opened;
+        if (firstFrameMs < 0)
+            firstFrameMs = clock.elapsed();
     });
     QTRY_COMPARE(opened, ids);
-    QCOMPARE(openedAtFirstFrame, QStringList {u"c"_s});
+    // The others wait for the first note's first frame, or for half a second when it is slow
+    // to come (as under the sanitizers).
+    QVERIFY2((firstFrameMs >= 0 && firstFrameMs <= restOpenedMs) || restOpenedMs >= 500,
+             qPrintable(u"first frame at %1 ms, the others opened at %2 ms"_s.arg(firstFrameMs).arg(restOpenedMs)));
     for (const QString &id : ids)
         QVERIFY(m_windows->isNoteWindowVisible(id));
     QVERIFY(!m_windows->noteWindow(u"a"_s));
