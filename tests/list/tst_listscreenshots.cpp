@@ -232,8 +232,9 @@ private Q_SLOTS:
         if (pose == Pose::DesktopWallpaper) {
             scene.app->setMainWallpaperMode(u"system"_s);
             QTRY_VERIFY(backdrop->property("source").toUrl().isLocalFile());
-            QTRY_VERIFY(backdrop->property("pictureReady").toBool());
         }
+        // The picture loads off the main thread; under the sanitizers it can take a while.
+        QTRY_VERIFY(backdrop->property("pictureReady").toBool());
         // The pointer rests on the free part of the title bar unless a pose needs it elsewhere.
         restPointer(window, QPoint(640, 20));
         QTRY_VERIFY(rowsSettled(scene));
