@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace TestSupport;
 
@@ -371,16 +373,24 @@ void TestNoteWindows::autostartShowsTheFirstNoteBeforeBuildingTheRest()
     m_windows->restoreAutostartNotes();
     QCOMPARE(opened, QStringList {u"c"_s});
     QVERIFY(m_windows->isNoteWindowVisible(u"c"_s));
-    qint64 firstFrameMs = -1;
-    connect(m_windows->noteWindow(u"c"_s), &QQuickWindow::frameSwapped, this, [&] {
-        if (firstFrameMs < 0)
-            firstFrameMs = clock.elapsed();
-    });
+    // Where the render loop has a thread of its own the frame is swapped there: the time is
+    // taken at once, before the queued hand-over to the app runs.
+    std::atomic<qint64> firstFrameMs = -1;
+    connect(
+        m_windows->noteWindow(u"c"_s),
+        &QQuickWindow::frameSwapped,
+        this,
+        [&] {
+            qint64 unset = -1;
+            firstFrameMs.compare_exchange_strong(unset, clock.elapsed());
+        },
+        Qt::DirectConnection);
     QTRY_COMPARE(opened, ids);
     // The others wait for the first note's first frame, or for half a second when it is slow
     // to come (as under the sanitizers).
-    QVERIFY2((firstFrameMs >= 0 && firstFrameMs <= restOpenedMs) || restOpenedMs >= 500,
-             qPrintable(u"first frame at %1 ms, the others opened at %2 ms"_s.arg(firstFrameMs).arg(restOpenedMs)));
+    QVERIFY2(
+        (firstFrameMs >= 0 && firstFrameMs <= restOpenedMs) || restOpenedMs >= 500,
+        qPrintable(u"first frame at %1 ms, the others opened at %2 ms"_s.arg(firstFrameMs.load()).arg(restOpenedMs)));
     for (const QString &id : ids)
         QVERIFY(m_windows->isNoteWindowVisible(id));
     QVERIFY(!m_windows->noteWindow(u"a"_s));
