@@ -119,6 +119,11 @@ WindowTimes WindowWatcher::waitForWindows(AppProcess &app, size_t count, const s
 
 std::vector<Window> WindowWatcher::clientList()
 {
+    return rootWindowList(m_clientList, 4096);
+}
+
+std::vector<Window> WindowWatcher::rootWindowList(Atom property, long maxItems)
+{
     std::vector<Window> windows;
     Atom type = 0;
     int format = 0;
@@ -126,7 +131,7 @@ std::vector<Window> WindowWatcher::clientList()
     unsigned long rest = 0;
     unsigned char *data = nullptr;
     if (XGetWindowProperty(
-            m_display, m_root, m_clientList, 0, 4096, False, XA_WINDOW, &type, &format, &items, &rest, &data)
+            m_display, m_root, property, 0, maxItems, False, XA_WINDOW, &type, &format, &items, &rest, &data)
             == Success
         && data) {
         if (format == 32) {
@@ -178,21 +183,8 @@ double WindowWatcher::waitUntilActive(Window window, double timeoutMs)
 
 Window WindowWatcher::activeWindow()
 {
-    Window active = 0;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long rest = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(
-            m_display, m_root, m_activeWindow, 0, 1, False, XA_WINDOW, &type, &format, &items, &rest, &data)
-            == Success
-        && data) {
-        if (format == 32 && items == 1)
-            active = *reinterpret_cast<const Window *>(data);
-        XFree(data);
-    }
-    return active;
+    const std::vector<Window> active = rootWindowList(m_activeWindow, 1);
+    return active.empty() ? 0 : active.front();
 }
 
 long WindowWatcher::windowPid(Window window)

@@ -49,6 +49,8 @@ public:
 
 private:
     std::vector<Window> clientList();
+    // The windows a root window property of type WINDOW lists, at most `maxItems`.
+    std::vector<Window> rootWindowList(Atom property, long maxItems);
     long windowPid(Window window);
     Window activeWindow();
     bool isViewable(Window window);
