@@ -1,13 +1,16 @@
 // Measures the two full-screen effects as the app plays them: fireworks, and powder from a
 // main window covering a 1920 x 1080 screen (9000 particles, the most there can be). For each it
-// reports the time between two frames shown (median and 95th percentile; the goal is a median
-// under 16 ms, so the effect keeps 60 frames per second), the process's CPU time per second
-// of effect, and the CPU time per second once the effect has ended (the goal is zero: no timer
-// of the effect stays alive). It reports figures and never fails on them.
+// reports the frames shown per second and the time between two of them (median and 95th
+// percentile; the effect steps every 16 ms, so 60 frames a second is a median of 16 ms), the
+// time from a step to its frame on the screen, the process's CPU time per second of effect and
+// per frame (the goal: well under 16 ms), and the CPU time per second once the effect has ended
+// (the goal is zero: no timer of the effect stays alive). It reports figures and never fails on
+// them.
 //
 // Usage: scripts/test-session.sh build-bench/bench/bench_effects
 // It needs an X display; it picks the Qt Quick renderer the app would pick on this machine.
 
+#include "effects/EffectParticles.h"
 #include "effects/EffectsHost.h"
 #include "shell/StartupEnvironment.h"
 
@@ -73,6 +76,8 @@ protected:
 struct Figures
 {
     std::vector<double> frameMs;
+    // From the effect's step to its frame on the screen; Qt waits 5 ms of it before it renders.
+    std::vector<double> frameWorkMs;
     double effectSeconds = 0;
     double effectCpuMs = 0;
     double idleCpuMs = 0;
@@ -100,13 +105,29 @@ Figures measure(EffectsHost &host, const std::function<void()> &play)
         return figures;
     figures.particles = int(overlay->rootObject()->property("powderParticles").toList().size());
     qint64 lastFrame = -1;
+    qint64 lastStep = -1;
     QObject::connect(overlay, &QQuickWindow::frameSwapped, overlay, [&] {
         const qint64 now = wall.nsecsElapsed();
         if (lastFrame >= 0)
             figures.frameMs.push_back((now - lastFrame) / 1e6);
+        if (lastStep >= 0)
+            figures.frameWorkMs.push_back((now - lastStep) / 1e6);
         lastFrame = now;
+        lastStep = -1;
     });
-    if (!QTest::qWaitFor([&] { return !overlay; }, EffectEndMs))
+    auto *surface = overlay->rootObject()->findChild<EffectParticles *>(QStringLiteral("effectParticles"));
+    // The first step after a frame starts the next one.
+    QObject::connect(surface, &EffectParticles::tick, overlay, [&] {
+        if (lastStep < 0)
+            lastStep = wall.nsecsElapsed();
+    });
+    // A plain event loop: QTest::qWaitFor sleeps 10 ms between its rounds, which would hold
+    // back every frame.
+    QEventLoop playing;
+    QObject::connect(overlay, &QObject::destroyed, &playing, &QEventLoop::quit);
+    QTimer::singleShot(EffectEndMs, &playing, &QEventLoop::quit);
+    playing.exec();
+    if (overlay)
         std::fprintf(stderr, "the overlay did not close within %d ms\n", EffectEndMs);
     figures.effectSeconds = wall.elapsed() / 1000.0;
     figures.effectCpuMs = cpuMs() - cpuBefore;
@@ -117,14 +138,18 @@ Figures measure(EffectsHost &host, const std::function<void()> &play)
 
 void report(const char *name, const Figures &figures)
 {
-    std::printf("%-10s particles %5d  frames %4zu  frame med %6.1f ms  p95 %6.1f ms  "
-                "cpu %6.0f ms/s  idle after %5.1f ms/s\n",
+    std::printf("%-10s particles %5d  frames %4zu (%4.1f/s)  between frames med %5.1f p95 %5.1f ms  "
+                "step to screen med %5.1f p95 %5.1f ms  cpu %5.0f ms/s (%4.1f ms a frame)  idle after %4.1f ms/s\n",
                 name,
                 figures.particles,
                 figures.frameMs.size(),
+                figures.effectSeconds > 0 ? double(figures.frameMs.size()) / figures.effectSeconds : 0,
                 percentile(figures.frameMs, 0.5),
                 percentile(figures.frameMs, 0.95),
+                percentile(figures.frameWorkMs, 0.5),
+                percentile(figures.frameWorkMs, 0.95),
                 figures.effectSeconds > 0 ? figures.effectCpuMs / figures.effectSeconds : 0,
+                figures.frameMs.empty() ? 0 : figures.effectCpuMs / double(figures.frameMs.size()),
                 figures.idleCpuMs / (IdleMs / 1000.0));
 }
 

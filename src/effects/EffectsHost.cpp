@@ -1,5 +1,6 @@
 #include "EffectsHost.h"
 
+#include "EffectParticles.h"
 #include "PowderParticles.h"
 #include "windows/QuickViews.h"
 
@@ -27,7 +28,9 @@ EffectsHost::EffectsHost(QObject *contextObject, Hooks hooks, QObject *parent)
     : QObject(parent)
     , m_contextObject(contextObject)
     , m_hooks(std::move(hooks))
-{ }
+{
+    EffectParticles::registerType();
+}
 
 EffectsHost::~EffectsHost()
 {

@@ -5,6 +5,7 @@
 
 #include "EffectsLog.h"
 #include "Screenshots.h"
+#include "effects/EffectParticles.h"
 #include "effects/EffectsHost.h"
 
 #include <QImage>
@@ -53,6 +54,7 @@ class EffectSceneTest final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { EffectParticles::registerType(); }
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
     void fireworksLaunchBurstAndFinish()
@@ -121,9 +123,6 @@ private Q_SLOTS:
         root->setProperty("powderParticles", QVariantList {particle});
         root->setProperty("effectRunning", true);
         root->setProperty("powderProgress", double(timeMs) / PowderDurationMs);
-        auto *canvas = root->findChild<QQuickItem *>(u"effectCanvas"_s);
-        QVERIFY(canvas);
-        QMetaObject::invokeMethod(canvas, "requestPaint");
 
         const QPoint point = where.toPoint();
         const auto pixel = [&] { return view->grabWindow().convertToFormat(QImage::Format_ARGB32).pixel(point); };
