@@ -248,7 +248,9 @@ TestCase {
         const button = createTemporaryQmlObject(
             "import QtQuick; import org.deepin.dtk 1.0 as D; D.RecommandButton { text: \"马上同步\" }", testCase)
         verify(button.highlighted)
-        compare(button.contentItem.color, button.palette.highlightedText)
+        // Outside a toolkit window too: white on the accent, not the style's dark text.
+        verify(Qt.colorEqual(button.contentItem.color, "#ffffff"))
+        verify(Qt.colorEqual(button.background.color, "#0081ff"))
     }
 
     function test_readOnlyCapabilities() {
