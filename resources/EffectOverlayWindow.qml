@@ -108,6 +108,7 @@ Item {
 
     Timer {
         id: finishTimer
+        objectName: "finishTimer"
         onTriggered: overlay.finish()
     }
 

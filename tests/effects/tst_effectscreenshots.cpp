@@ -65,6 +65,14 @@ QQuickView *openPanel(TodoApp &app)
     return panel;
 }
 
+// Keeps the overlay open until the test finishes it: a slow build (sanitizers) must not see it
+// close on its own while a screenshot is taken.
+bool holdOverlay(QQuickView *overlay)
+{
+    auto *finishTimer = overlay->rootObject()->findChild<QObject *>(u"finishTimer"_s);
+    return finishTimer && finishTimer->setProperty("running", false);
+}
+
 // Ends a running effect at once and lets go of its overlay.
 void finishOverlay(QQuickView *overlay)
 {
@@ -120,6 +128,7 @@ private Q_SLOTS:
         QQuickView *overlay = viewOf(OverlayScene);
         QVERIFY(overlay);
         QVERIFY(QTest::qWaitForWindowExposed(overlay));
+        QVERIFY(holdOverlay(overlay));
         // Two bursts at least: a sky with some colour in it.
         QTRY_VERIFY_WITH_TIMEOUT(rootValue(overlay, "fireworkSparks").toList().size() >= 330, 5000);
 
@@ -153,10 +162,15 @@ private Q_SLOTS:
         click(panel, "powderButton");
         QQuickView *overlay = viewOf(OverlayScene);
         QVERIFY(overlay);
+        QVERIFY(holdOverlay(overlay));
         QVERIFY(!main->isVisible());
         QVERIFY(rootValue(overlay, "powderParticles").toList().size() > 1000);
-        // A quarter of the way: the window has begun to crumble from its first grains.
+        // A quarter of the way: the window has begun to crumble from its first grains. The
+        // picture stops there.
         QTRY_VERIFY(rootValue(overlay, "powderProgress").toReal() >= 0.25);
+        auto *surface = overlay->rootObject()->findChild<QQuickItem *>(u"effectParticles"_s);
+        QVERIFY(surface);
+        surface->setProperty("clockRunning", false);
 
         QImage grab;
         QTRY_VERIFY(TestSupport::paintedPixels(grab = overlay->grabWindow()) > 2000);
