@@ -21,74 +21,84 @@ FocusScope {
         id: hoverHandler
     }
 
-    Rectangle {
-        objectName: "menuPill"
+    // The pill and its dots are built only while the menu shows: the software renderer keeps a
+    // painter for every rounded rectangle, hidden or not, and every todo row has a menu. The
+    // hover handler above stays, so that the menu knows the pointer from the moment it opens.
+    Loader {
         anchors.fill: parent
-        radius: 15
-        color: menu.lightTheme ? Qt.rgba(40 / 255, 40 / 255, 40 / 255, 0.95) : Qt.rgba(0, 0, 0, 0.95)
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.20)
-    }
+        active: menu.visible
 
-    Row {
-        anchors.centerIn: parent
-        spacing: 8
+        sourceComponent: Item {
+            Rectangle {
+                objectName: "menuPill"
+                anchors.fill: parent
+                radius: 15
+                color: menu.lightTheme ? Qt.rgba(40 / 255, 40 / 255, 40 / 255, 0.95) : Qt.rgba(0, 0, 0, 0.95)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.20)
+            }
 
-        Repeater {
-            model: Priorities.palette
+            Row {
+                anchors.centerIn: parent
+                spacing: 8
 
-            delegate: Rectangle {
-                id: dot
+                Repeater {
+                    model: Priorities.palette
 
-                required property var modelData
-                readonly property bool current: modelData.value === menu.currentPriority
+                    delegate: Rectangle {
+                        id: dot
 
-                objectName: "priorityDot_" + modelData.value
-                width: 14
-                height: 14
-                radius: 7
-                color: modelData.color
-                opacity: current ? 1 : 0.55
-                border.width: current ? 2 : 0
-                border.color: "white"
-                scale: dotArea.containsMouse || activeFocus ? 1.2 : 1
-                activeFocusOnTab: true
+                        required property var modelData
+                        readonly property bool current: modelData.value === menu.currentPriority
 
-                Accessible.role: Accessible.Button
-                Accessible.name: modelData.name
-                Accessible.checkable: true
-                Accessible.checked: current
-                Accessible.onPressAction: menu.prioritySelected(modelData.value)
+                        objectName: "priorityDot_" + modelData.value
+                        width: 14
+                        height: 14
+                        radius: 7
+                        color: modelData.color
+                        opacity: current ? 1 : 0.55
+                        border.width: current ? 2 : 0
+                        border.color: "white"
+                        scale: dotArea.containsMouse || activeFocus ? 1.2 : 1
+                        activeFocusOnTab: true
 
-                Keys.onPressed: event => {
-                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                        event.accepted = true
-                        menu.prioritySelected(dot.modelData.value)
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.name
+                        Accessible.checkable: true
+                        Accessible.checked: current
+                        Accessible.onPressAction: menu.prioritySelected(modelData.value)
+
+                        Keys.onPressed: event => {
+                            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                event.accepted = true
+                                menu.prioritySelected(dot.modelData.value)
+                            }
+                        }
+
+                        Behavior on scale {
+                            NumberAnimation { duration: 120 }
+                        }
+
+                        Rectangle {
+                            objectName: "focusRing"
+                            anchors.centerIn: parent
+                            width: 20
+                            height: 20
+                            radius: 10
+                            color: "transparent"
+                            border.width: 2
+                            border.color: "#0081ff"
+                            visible: dot.activeFocus
+                        }
+
+                        MouseArea {
+                            id: dotArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: menu.prioritySelected(dot.modelData.value)
+                        }
                     }
-                }
-
-                Behavior on scale {
-                    NumberAnimation { duration: 120 }
-                }
-
-                Rectangle {
-                    objectName: "focusRing"
-                    anchors.centerIn: parent
-                    width: 20
-                    height: 20
-                    radius: 10
-                    color: "transparent"
-                    border.width: 2
-                    border.color: "#0081ff"
-                    visible: dot.activeFocus
-                }
-
-                MouseArea {
-                    id: dotArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: menu.prioritySelected(dot.modelData.value)
                 }
             }
         }

@@ -18,20 +18,26 @@ Item {
     Accessible.role: Accessible.Grip
     Accessible.name: "拖动排序"
 
-    Column {
+    // Only the open row shows its dots: hidden rounded dots would still cost the software
+    // renderer a painter each.
+    Loader {
         anchors.centerIn: parent
-        spacing: 3.5
+        active: handle.visible
 
-        Repeater {
-            model: 3
+        sourceComponent: Column {
+            spacing: 3.5
 
-            delegate: Rectangle {
-                width: 2.7
-                height: 2.7
-                radius: 1.35
-                color: handleArea.containsMouse
-                       ? Qt.rgba(handle.theme.textColor.r, handle.theme.textColor.g, handle.theme.textColor.b, 0.6)
-                       : handle.theme.weakColor
+            Repeater {
+                model: 3
+
+                delegate: Rectangle {
+                    width: 2.7
+                    height: 2.7
+                    radius: 1.35
+                    color: handleArea.containsMouse
+                           ? Qt.rgba(handle.theme.textColor.r, handle.theme.textColor.g, handle.theme.textColor.b, 0.6)
+                           : handle.theme.weakColor
+                }
             }
         }
     }

@@ -79,25 +79,32 @@ Item {
         }
     }
 
-    Rectangle {
+    // Built only while shown: the software renderer keeps a painter for every rounded
+    // rectangle, hidden or not.
+    Loader {
         objectName: "tooltip"
         visible: buttonArea.containsMouse && !button.tipSuppressed
+        active: visible
         y: parent.height + 2
         x: button.tipRightAligned ? parent.width - width : (parent.width - width) / 2
-        width: tipLabel.implicitWidth + 18
-        height: 28
-        radius: 6
-        color: button.theme.light ? Qt.rgba(245 / 255, 245 / 255, 245 / 255, 0.88)
-                                  : Qt.rgba(42 / 255, 42 / 255, 42 / 255, 0.88)
-        border.width: 1
-        border.color: button.theme.light ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.10)
 
-        Text {
-            id: tipLabel
-            anchors.centerIn: parent
-            text: button.tip
-            color: button.theme.textColor
-            font.pixelSize: 12
+        sourceComponent: Rectangle {
+            width: tipLabel.implicitWidth + 18
+            height: 28
+            radius: 6
+            color: button.theme.light ? Qt.rgba(245 / 255, 245 / 255, 245 / 255, 0.88)
+                                      : Qt.rgba(42 / 255, 42 / 255, 42 / 255, 0.88)
+            border.width: 1
+            border.color: button.theme.light ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.10)
+
+            Text {
+                id: tipLabel
+                objectName: "tooltipLabel"
+                anchors.centerIn: parent
+                text: button.tip
+                color: button.theme.textColor
+                font.pixelSize: 12
+            }
         }
     }
 }

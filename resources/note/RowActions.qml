@@ -84,15 +84,21 @@ Item {
         onTriggered: actions.menuWanted(false)
     }
 
-    Rectangle {
+    // The rounded items of a row are built only while they show: the software renderer keeps a
+    // painter for every rounded rectangle, hidden or not, and a note has a few rows.
+    Loader {
         objectName: "priorityDot"
         x: 4
         anchors.verticalCenter: parent.verticalCenter
-        width: 12
-        height: 12
-        radius: 6
-        color: actions.dotColor
         visible: actions.rowActive && !actions.menuOpen
+        active: visible
+
+        sourceComponent: Rectangle {
+            width: 12
+            height: 12
+            radius: 6
+            color: actions.dotColor
+        }
     }
 
     MouseArea {
@@ -182,22 +188,26 @@ Item {
             }
         }
 
-        Rectangle {
+        Loader {
             objectName: "deleteConfirm"
             anchors.fill: parent
-            radius: 12
-            color: "#ff5f57"
+            active: deleteButton.visible
             opacity: actions.confirmingDelete ? 1 : 0
 
             Behavior on opacity {
                 NumberAnimation { duration: 140 }
             }
 
-            Text {
-                anchors.centerIn: parent
-                text: "删除"
-                color: "white"
-                font.pixelSize: 12
+            sourceComponent: Rectangle {
+                radius: 12
+                color: "#ff5f57"
+
+                Text {
+                    anchors.centerIn: parent
+                    text: "删除"
+                    color: "white"
+                    font.pixelSize: 12
+                }
             }
         }
 

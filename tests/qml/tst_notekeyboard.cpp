@@ -60,8 +60,11 @@ bool showsFocusRing(const NoteScene &scene)
     QQuickItem *item = scene.view->activeFocusItem();
     if (!item)
         return false;
-    const QList<QQuickItem *> around
+    QList<QQuickItem *> around
         = item->childItems() + (item->parentItem() ? item->parentItem()->childItems() : QList<QQuickItem *> {});
+    // A ring is built when shown, inside the item that places it.
+    for (const QQuickItem *holder : QList<QQuickItem *>(around))
+        around += holder->childItems();
     for (QQuickItem *candidate : around) {
         if (candidate->inherits("QQuickRectangle") && candidate->isVisible()
             && candidate->property("border").value<QObject *>()->property("width").toReal() == 2

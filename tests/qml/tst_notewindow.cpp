@@ -590,7 +590,7 @@ private Q_SLOTS:
         hover(scene, button);
         QTRY_VERIFY(tooltip->isVisible());
         QCOMPARE(tooltip->height(), 28.0);
-        const QString shown = tooltip->childItems().first()->property("text").toString();
+        const QString shown = findItem(tooltip, u"tooltipLabel"_s)->property("text").toString();
         QCOMPARE(shown, tip);
         QVERIFY(tooltip->y() >= button->height());
         if (action == u"close"_s)
