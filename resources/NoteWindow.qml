@@ -158,6 +158,16 @@ Item {
             onDropFocusRequested: focusSink.forceActiveFocus()
         }
 
+        NoteScrollBar {
+            objectName: "scrollBar"
+            anchors.top: list.top
+            anchors.bottom: list.bottom
+            anchors.right: list.right
+            flickable: list
+            theme: root.theme
+            pointerOver: list.pointerOver
+        }
+
         NoteFooter {
             id: footer
             anchors.bottom: parent.bottom

@@ -47,6 +47,7 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteHeader.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/NoteScrollBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteTheme.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/RowActions.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoList.qml

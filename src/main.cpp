@@ -12,7 +12,6 @@
 #include <DGuiApplicationHelper>
 #include <DWindowManagerHelper>
 
-#include <QQuickStyle>
 #include <QSurfaceFormat>
 #include <QTranslator>
 
@@ -88,6 +87,7 @@ int main(int argc, char **argv)
     StartupEnvironment::applyDefaults(
         StartupEnvironment::platformPluginAvailable(QStringLiteral("dxcb"), StartupEnvironment::pluginDirs()));
     StartupEnvironment::applyRendererDefault(StartupEnvironment::renderNodeAvailable(QStringLiteral("/dev/dri")));
+    StartupEnvironment::applyQuickControlsStyle(StartupEnvironment::qmlImportDirs());
     if (const std::optional<int> exitCode = handleEarlyRequests(rawArguments(argc, argv)))
         return *exitCode;
     setApplicationIdentity();
@@ -97,7 +97,6 @@ int main(int argc, char **argv)
     app.setProductName(QStringLiteral("Quillet待办"));
     QApplication::setWindowIcon(applicationIcon());
     loadToolkitTranslations(app);
-    QQuickStyle::setStyle(StartupEnvironment::quickControlsStyle(StartupEnvironment::qmlImportDirs()));
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QStringList arguments = QCoreApplication::arguments();

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // The note's todo rows. The list keeps its own row model in step with the controller so that
 // a refresh does not disturb the row being typed in, brings keyboard focus to rows that may
@@ -33,6 +32,8 @@ ListView {
 
     // The one row whose priority menu shows; opening another closes it.
     property string menuTodoId: ""
+    // The pointer is over the list, for its scroll bar.
+    readonly property bool pointerOver: listHover.hovered
 
     // A row wants to give up the keyboard focus.
     signal dropFocusRequested()
@@ -395,28 +396,6 @@ ListView {
 
     HoverHandler {
         id: listHover
-    }
-
-    ScrollBar.vertical: ScrollBar {
-        id: scrollBar
-        objectName: "scrollBar"
-        width: 4
-        padding: 0
-        policy: ScrollBar.AsNeeded
-        Accessible.name: "滚动条"
-        // Shown while the list scrolls and while the pointer is over a list longer than its view.
-        contentItem: Rectangle {
-            objectName: "scrollBarThumb"
-            implicitWidth: 4
-            radius: 2
-            color: list.theme.weakColor
-            opacity: list.contentHeight > list.height
-                     && (scrollBar.active || list.moving || listHover.hovered) ? 1 : 0
-
-            Behavior on opacity {
-                NumberAnimation { duration: 200 }
-            }
-        }
     }
 
     displaced: Transition {

@@ -79,4 +79,9 @@ QString quickControlsStyle(const QStringList &importDirs)
     return qmlModuleAvailable(chameleon, importDirs) ? chameleon : QStringLiteral("Basic");
 }
 
+void applyQuickControlsStyle(const QStringList &importDirs)
+{
+    setIfEmpty("QT_QUICK_CONTROLS_STYLE", quickControlsStyle(importDirs).toUtf8());
+}
+
 } // namespace StartupEnvironment

@@ -27,5 +27,9 @@ bool qmlModuleAvailable(const QString &moduleName, const QStringList &importDirs
 QStringList qmlImportDirs();
 // "Chameleon" when the deepin style is installed, else Qt's "Basic" style.
 QString quickControlsStyle(const QStringList &importDirs);
+// Names that style for Qt Quick Controls unless the user chose one. Set through the
+// environment, the controls' modules load with the first scene that uses them: a process that
+// shows only notes never loads them.
+void applyQuickControlsStyle(const QStringList &importDirs);
 
 } // namespace StartupEnvironment
