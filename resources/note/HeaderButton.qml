@@ -5,7 +5,7 @@ Item {
     id: button
 
     required property NoteTheme theme
-    // Served as "qrc:/assets/header-<icon>-<tone>.svg".
+    // Served as "image://assets/header-<icon>-<tone>".
     required property string icon
     required property string tip
     // The tooltip ends at the button's right edge instead of being centred under it.
@@ -56,7 +56,7 @@ Item {
         width: 16
         height: 16
         sourceSize: Qt.size(16, 16)
-        source: "qrc:/assets/header-" + button.icon + "-" + button.theme.iconTone + ".svg"
+        source: "image://assets/header-" + button.icon + "-" + button.theme.iconTone
         opacity: buttonArea.containsMouse ? 1 : 0.72
 
         Behavior on opacity {

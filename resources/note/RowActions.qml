@@ -180,7 +180,7 @@ Item {
             width: 14
             height: 14
             sourceSize: Qt.size(14, 14)
-            source: deleteArea.containsMouse ? "qrc:/assets/trash-hover.svg" : "qrc:/assets/trash-muted.svg"
+            source: deleteArea.containsMouse ? "image://assets/trash-hover" : "image://assets/trash-muted"
             opacity: actions.confirmingDelete ? 0 : 0.85
 
             Behavior on opacity {

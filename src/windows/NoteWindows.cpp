@@ -1,5 +1,6 @@
 #include "NoteWindows.h"
 
+#include "AssetIconProvider.h"
 #include "NoteController.h"
 #include "QuickViews.h"
 #include "WindowPlacement.h"
@@ -345,6 +346,7 @@ QQmlEngine *NoteWindows::noteEngine()
         // One engine for all note windows: each window with an engine of its own costs
         // megabytes and tens of milliseconds, and the scene is compiled only once.
         m_engine = new QQmlEngine(this);
+        AssetIconProvider::install(m_engine);
         m_scene = new QQmlComponent(m_engine, NoteScene, QQmlComponent::PreferSynchronous, m_engine);
     }
     return m_engine;

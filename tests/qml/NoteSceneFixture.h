@@ -4,6 +4,7 @@
 // TodoApp, and a frameless, translucent view showing qrc:/NoteWindow.qml with its controller.
 
 #include "app/TodoApp.h"
+#include "windows/AssetIconProvider.h"
 #include "windows/NoteController.h"
 #include "windows/NoteWindows.h"
 
@@ -120,6 +121,7 @@ public:
         view->setPosition(position);
         view->rootContext()->setContextProperty(u"noteController"_s, controller);
         view->rootContext()->setContextProperty(u"app"_s, app.get());
+        AssetIconProvider::install(view->engine());
         view->setSource(QUrl(u"qrc:/NoteWindow.qml"_s));
         if (view->status() != QQuickView::Ready || !view->rootObject())
             return false;

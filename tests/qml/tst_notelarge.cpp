@@ -127,6 +127,7 @@ private Q_SLOTS:
         view.resize(280, 400);
         view.rootContext()->setContextProperty(u"noteController"_s, &controller);
         view.rootContext()->setContextProperty(u"app"_s, &app);
+        AssetIconProvider::install(view.engine());
         view.setSource(QUrl(u"qrc:/NoteWindow.qml"_s));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.show();

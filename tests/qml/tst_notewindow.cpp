@@ -569,10 +569,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("tip");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("ai") << u"ai"_s << u"AI总结"_s << u"qrc:/assets/header-ai-dark.svg"_s;
-        QTest::newRow("plus") << u"plus"_s << u"新建待办"_s << u"qrc:/assets/header-plus-dark.svg"_s;
-        QTest::newRow("layer") << u"layer"_s << u"层级切换"_s << u"qrc:/assets/header-layer-normal-dark.svg"_s;
-        QTest::newRow("close") << u"close"_s << u"关闭"_s << u"qrc:/assets/header-close-dark.svg"_s;
+        QTest::newRow("ai") << u"ai"_s << u"AI总结"_s << u"image://assets/header-ai-dark"_s;
+        QTest::newRow("plus") << u"plus"_s << u"新建待办"_s << u"image://assets/header-plus-dark"_s;
+        QTest::newRow("layer") << u"layer"_s << u"层级切换"_s << u"image://assets/header-layer-normal-dark"_s;
+        QTest::newRow("close") << u"close"_s << u"关闭"_s << u"image://assets/header-close-dark"_s;
     }
 
     void headerButtonsShowTheirTooltips()
@@ -584,7 +584,9 @@ private Q_SLOTS:
         QVERIFY(scene.open());
         scene.app->updateSetting(u"noteTheme"_s, u"light"_s);
         QQuickItem *button = findItem(scene.root(), u"headerButton_"_s + action);
-        QCOMPARE(findItem(button, u"headerIcon"_s)->property("source").toUrl(), QUrl(icon));
+        QQuickItem *iconItem = findItem(button, u"headerIcon"_s);
+        QCOMPARE(iconItem->property("source").toUrl(), QUrl(icon));
+        QCOMPARE(iconItem->property("status").toInt(), 1); // Image.Ready: the asset was drawn
         QQuickItem *tooltip = findItem(button, u"tooltip"_s);
         QVERIFY(!tooltip->isVisible());
         hover(scene, button);
@@ -637,12 +639,12 @@ private Q_SLOTS:
                             QColor::fromRgbF(1, 1, 1, 0.1F)),
                  "dark border");
         QCOMPARE(findItem(close, u"headerIcon"_s)->property("source").toUrl(),
-                 QUrl(u"qrc:/assets/header-close-light.svg"_s));
+                 QUrl(u"image://assets/header-close-light"_s));
         Helper::instance()->setPaletteType(Helper::LightType);
         QVERIFY(scene.root()->property("lightTheme").toBool());
         QVERIFY2(sameColour(colourOf(card), lightCard), describe(colourOf(card)));
         QCOMPARE(findItem(close, u"headerIcon"_s)->property("source").toUrl(),
-                 QUrl(u"qrc:/assets/header-close-dark.svg"_s));
+                 QUrl(u"image://assets/header-close-dark"_s));
 
         // An explicit note theme wins over the desktop.
         scene.app->updateSetting(u"noteTheme"_s, u"dark"_s);
@@ -766,7 +768,7 @@ private Q_SLOTS:
         scene.app->updateSetting(u"noteTheme"_s, u"dark"_s);
         QQuickItem *button = findItem(scene.root(), u"headerButton_layer"_s);
         QCOMPARE(findItem(button, u"headerIcon"_s)->property("source").toUrl(),
-                 QUrl(u"qrc:/assets/header-"_s + icon + u"-light.svg"_s));
+                 QUrl(u"image://assets/header-"_s + icon + u"-light"_s));
     }
 
     void layerTooltipStaysHiddenAfterAClick()
@@ -801,7 +803,7 @@ private Q_SLOTS:
             QCOMPARE(scene.storedNote().value(u"windowLayer"_s).toString(), layer);
             QCOMPARE(toast->property("message").toString(), message);
             QCOMPARE(findItem(button, u"headerIcon"_s)->property("source").toUrl(),
-                     QUrl(u"qrc:/assets/header-layer-"_s + layer + u"-dark.svg"_s));
+                     QUrl(u"image://assets/header-layer-"_s + layer + u"-dark"_s));
         }
     }
 
