@@ -14,8 +14,13 @@ using namespace TestSupport;
 
 namespace {
 
-const char *const Variables[]
-    = {"QT_QPA_PLATFORM", "QT_IM_MODULE", "XMODIFIERS", "GTK_IM_MODULE", "QSG_RENDER_LOOP", "QT_QUICK_BACKEND"};
+const char *const Variables[] = {"QT_QPA_PLATFORM",
+                                 "QT_IM_MODULE",
+                                 "XMODIFIERS",
+                                 "GTK_IM_MODULE",
+                                 "QSG_RENDER_LOOP",
+                                 "QT_QUICK_BACKEND",
+                                 "QT_QUICK_CONTROLS_STYLE"};
 
 // Creates each relative path in `files` under `root`, with its folders.
 bool createFiles(const QString &root, const QStringList &files)
@@ -55,7 +60,7 @@ void TestStartupEnvironment::init()
 {
     QTest::failOnWarning(QRegularExpression(u".*"_s));
     m_environment = std::make_unique<EnvironmentGuard>(std::initializer_list<const char *> {
-        Variables[0], Variables[1], Variables[2], Variables[3], Variables[4], Variables[5]});
+        Variables[0], Variables[1], Variables[2], Variables[3], Variables[4], Variables[5], Variables[6]});
 }
 
 void TestStartupEnvironment::cleanup()
@@ -178,22 +183,37 @@ void TestStartupEnvironment::quickControlsStyle_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("style");
+    QTest::addColumn<QByteArray>("userChoice");
+    QTest::addColumn<QByteArray>("applied");
 
-    QTest::newRow("chameleon installed") << QStringList {u"Chameleon/qmldir"_s} << u"Chameleon"_s;
-    QTest::newRow("folder without qmldir") << QStringList {u"Chameleon/Button.qml"_s} << u"Basic"_s;
-    QTest::newRow("other styles only") << QStringList {u"Fusion/qmldir"_s} << u"Basic"_s;
-    QTest::newRow("nothing") << QStringList() << u"Basic"_s;
+    const QStringList chameleon {u"Chameleon/qmldir"_s};
+    QTest::newRow("chameleon installed") << chameleon << u"Chameleon"_s << QByteArray() << QByteArray("Chameleon");
+    QTest::newRow("folder without qmldir")
+        << QStringList {u"Chameleon/Button.qml"_s} << u"Basic"_s << QByteArray() << QByteArray("Basic");
+    QTest::newRow("other styles only") << QStringList {u"Fusion/qmldir"_s} << u"Basic"_s << QByteArray()
+                                       << QByteArray("Basic");
+    QTest::newRow("nothing") << QStringList() << u"Basic"_s << QByteArray() << QByteArray("Basic");
+    QTest::newRow("the user's choice stays")
+        << chameleon << u"Chameleon"_s << QByteArray("Fusion") << QByteArray("Fusion");
 }
 
 void TestStartupEnvironment::quickControlsStyle()
 {
     QFETCH(QStringList, files);
     QFETCH(QString, style);
+    QFETCH(QByteArray, userChoice);
+    QFETCH(QByteArray, applied);
 
     QTemporaryDir empty;
     QTemporaryDir dir;
     QVERIFY(createFiles(dir.path(), files));
     QCOMPARE(StartupEnvironment::quickControlsStyle({empty.path(), dir.path()}), style);
+
+    qunsetenv("QT_QUICK_CONTROLS_STYLE");
+    if (!userChoice.isEmpty())
+        qputenv("QT_QUICK_CONTROLS_STYLE", userChoice);
+    StartupEnvironment::applyQuickControlsStyle({empty.path(), dir.path()});
+    QCOMPARE(qgetenv("QT_QUICK_CONTROLS_STYLE"), applied);
 }
 
 QTEST_GUILESS_MAIN(TestStartupEnvironment)
