@@ -47,7 +47,8 @@ Item {
         objectName: "focusRing"
         target: hoverSquare
         theme: button.theme
-        visible: button.activeFocus
+        // The ring goes round the hover square but follows the button's focus.
+        active: button.activeFocus
     }
 
     Image {
