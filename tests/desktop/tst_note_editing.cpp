@@ -177,8 +177,11 @@ void NoteEditingTest::typedTodosAreStored()
         QVERIFY(keyboard.type(typed.at(i)));
         DesktopInput::pressKey(XK_Return);
         // Enter stores the todo and moves the focus on to a new blank row below it.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            todoTexts(app.note(NoteId)), before + stored.mid(0, i + 1) + QStringList {QString()}, EventTimeoutMs);
+        const QStringList expected = before + stored.mid(0, i + 1) + QStringList {QString()};
+        QVERIFY2(waitFor([&] { return todoTexts(app.note(NoteId)) == expected; }),
+                 qPrintable(QStringLiteral("stored: [%1]\n%2")
+                                .arg(todoTexts(app.note(NoteId)).join(QStringLiteral(" | ")),
+                                     QString::fromUtf8(app.describe()))));
     }
     endApp(app);
     QCOMPARE(todoTexts(app.note(NoteId)), before + stored + QStringList {QString()});
