@@ -61,7 +61,7 @@ bool openMenuByHover(const NoteScene &scene, const QString &todoId)
     QQuickItem *row = rowItem(scene, todoId);
     QTest::mouseMove(scene.view.get(), centreOf(row));
     QQuickItem *dotArea = findItem(row, u"priorityDotArea"_s);
-    if (!QTest::qWaitFor([dotArea] { return dotArea->isVisible(); }))
+    if (!dotArea || !dotArea->isVisible())
         return false;
     QTest::mouseMove(scene.view.get(), centreOf(dotArea));
     return QTest::qWaitFor([row] { return row->property("menuOpen").toBool(); });
@@ -173,9 +173,9 @@ private Q_SLOTS:
         NoteScene scene(note(u"n1"_s, u"Today"_s, someTodos(3)));
         QVERIFY(scene.open());
         QVERIFY(openMenuByHover(scene, u"a"_s));
-        QQuickItem *otherDot = findItem(rowItem(scene, u"b"_s), u"priorityDotArea"_s);
         QTest::mouseMove(scene.view.get(), centreOf(rowItem(scene, u"b"_s)));
-        QTRY_VERIFY(otherDot->isVisible());
+        QQuickItem *otherDot = findItem(rowItem(scene, u"b"_s), u"priorityDotArea"_s);
+        QVERIFY(otherDot && otherDot->isVisible());
         QTest::mouseMove(scene.view.get(), centreOf(otherDot));
         QTRY_COMPARE(openMenus(scene, 3), QStringList {u"b"_s});
         QCOMPARE(activeRows(scene, 3), QStringList {u"b"_s});

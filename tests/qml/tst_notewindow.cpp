@@ -473,10 +473,17 @@ private Q_SLOTS:
         NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s), todo(u"b"_s, u"Beta"_s)}));
         QVERIFY(scene.open());
         QQuickItem *row = rowItem(scene, u"a"_s);
-        QQuickItem *button = findItem(row, u"deleteButton"_s);
-        QVERIFY(!button->isVisible());
+        // An inactive row holds no controls; they come with the pointer and go with it.
+        QVERIFY(!findItem(row, u"deleteButton"_s));
+        hover(scene, findItem(scene.root(), u"progressText"_s));
         hover(scene, row);
-        QTRY_VERIFY(button->isVisible());
+        QQuickItem *button = findItem(row, u"deleteButton"_s);
+        QVERIFY(button && button->isVisible());
+        hover(scene, findItem(scene.root(), u"progressText"_s));
+        QTRY_VERIFY(!findItem(row, u"deleteButton"_s));
+        hover(scene, row);
+        button = findItem(row, u"deleteButton"_s);
+        QVERIFY(button && button->isVisible());
 
         click(scene, button);
         QVERIFY(row->property("confirmingDelete").toBool());
@@ -493,9 +500,9 @@ private Q_SLOTS:
         NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s), todo(u"b"_s, u"Beta"_s)}));
         QVERIFY(scene.open());
         QQuickItem *row = rowItem(scene, u"a"_s);
-        QQuickItem *button = findItem(row, u"deleteButton"_s);
         hover(scene, row);
-        QTRY_VERIFY(button->isVisible());
+        QQuickItem *button = findItem(row, u"deleteButton"_s);
+        QVERIFY(button && button->isVisible());
 
         click(scene, button);
         QVERIFY(row->property("confirmingDelete").toBool());
@@ -529,10 +536,10 @@ private Q_SLOTS:
         NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s), todo(u"b"_s, u"Beta"_s)}));
         QVERIFY(scene.open());
         QQuickItem *row = rowItem(scene, u"a"_s);
-        QQuickItem *menu = findItem(row, u"priorityMenu"_s);
         hover(scene, row);
+        QQuickItem *menu = findItem(row, u"priorityMenu"_s);
         QQuickItem *dotArea = findItem(row, u"priorityDotArea"_s);
-        QTRY_VERIFY(dotArea->isVisible());
+        QVERIFY(dotArea && dotArea->isVisible());
         QVERIFY(!menu->isVisible());
         hover(scene, dotArea);
         QTRY_VERIFY(menu->isVisible());
