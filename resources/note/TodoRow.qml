@@ -267,29 +267,35 @@ Item {
                              ? Qt.rgba(row.dotColor.r, row.dotColor.g, row.dotColor.b, 0.08) : "transparent")
     }
 
-    // Outer corners rounded by 5, inner ones by 2, shared out over the 3 px width.
-    Shape {
+    // Outer corners rounded by 5, inner ones by 2, shared out over the 3 px width. Built only
+    // for a row that shows it: a shape is a dozen objects, and gray rows and the simple style
+    // show none.
+    Loader {
         objectName: "priorityStripe"
         x: 11
         width: 3
         height: parent.height
         visible: row.colorfulStyle && row.coloured
-        // Multisampling smooths the edges over OpenGL; the software renderer smooths shapes
-        // itself and draws nothing into a multisampled layer at display scale 2.
-        layer.enabled: visible && GraphicsInfo.api !== GraphicsInfo.Software
-        layer.samples: 4
+        active: visible
 
-        ShapePath {
-            strokeWidth: -1
-            fillColor: row.dotColor
-            startX: 3 * 5 / 7
-            startY: 0
-            PathArc { x: 3; y: 2; radiusX: 3 * 2 / 7; radiusY: 2 }
-            PathLine { x: 3; y: row.height - 2 }
-            PathArc { x: 3 * 5 / 7; y: row.height; radiusX: 3 * 2 / 7; radiusY: 2 }
-            PathArc { x: 0; y: row.height - 5; radiusX: 3 * 5 / 7; radiusY: 5 }
-            PathLine { x: 0; y: 5 }
-            PathArc { x: 3 * 5 / 7; y: 0; radiusX: 3 * 5 / 7; radiusY: 5 }
+        sourceComponent: Shape {
+            // Multisampling smooths the edges over OpenGL; the software renderer smooths shapes
+            // itself and draws nothing into a multisampled layer at display scale 2.
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+            layer.samples: 4
+
+            ShapePath {
+                strokeWidth: -1
+                fillColor: row.dotColor
+                startX: 3 * 5 / 7
+                startY: 0
+                PathArc { x: 3; y: 2; radiusX: 3 * 2 / 7; radiusY: 2 }
+                PathLine { x: 3; y: row.height - 2 }
+                PathArc { x: 3 * 5 / 7; y: row.height; radiusX: 3 * 2 / 7; radiusY: 2 }
+                PathArc { x: 0; y: row.height - 5; radiusX: 3 * 5 / 7; radiusY: 5 }
+                PathLine { x: 0; y: 5 }
+                PathArc { x: 3 * 5 / 7; y: 0; radiusX: 3 * 5 / 7; radiusY: 5 }
+            }
         }
     }
 
