@@ -17,6 +17,9 @@ Item {
     // After a pick with the pointer the menu stays shut until the pointer has left it.
     property bool menuSuppressed: false
     property bool confirmingDelete: false
+    // The controls come as the row turns active and go one event-loop turn after it is no more:
+    // while the focus moves from one control to the next the row is inactive for a moment.
+    property bool controlsShown: false
 
     signal priorityPicked(string priority)
     signal deleteRequested()
@@ -29,6 +32,11 @@ Item {
     // The point (in `item`'s coordinates) lies on the open menu or on the dot that opens it.
     function menuZoneContains(item: Item, x: real, y: real): bool {
         return controlsItem ? controlsItem.menuZoneContains(item, x, y) : false
+    }
+
+    function releaseControls() {
+        if (!rowActive)
+            controlsShown = false
     }
 
     function deleteClicked() {
@@ -54,15 +62,6 @@ Item {
     }
 
     width: confirmingDelete ? 86 : 42
-
-    // The controls come as the row turns active and go one event-loop turn after it is no more:
-    // while the focus moves from one control to the next the row is inactive for a moment.
-    property bool controlsShown: false
-
-    function releaseControls() {
-        if (!rowActive)
-            controlsShown = false
-    }
 
     onRowActiveChanged: {
         if (rowActive) {
