@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs the whole test suite,
-# then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it again.
+# then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs it again
+# (the benchmarks, built and checked in the first build, are left out of the second).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,4 +27,4 @@ run_suite build/ci Release
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizer/ubsan.supp" \
-    run_suite build/asan Debug -DQUILLET_SANITIZE=ON
+    run_suite build/asan Debug -DQUILLET_SANITIZE=ON -DQUILLET_BUILD_BENCHMARKS=OFF
