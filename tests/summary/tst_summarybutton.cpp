@@ -3,9 +3,12 @@
 #include "summary/SummaryTemplates.h"
 #include "summary/SummaryTexts.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace EditingSupport;
@@ -17,8 +20,17 @@ class TestSummaryButton : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void clickSendsTheNoteToTheAssistant();
+    void noteGoesDuringThePaste_data();
+    void noteGoesDuringThePaste();
 };
+
+void TestSummaryButton::initTestCase()
+{
+    // Sanitizer runs preload their runtime; the paste script's tools are no programs of ours.
+    qunsetenv("LD_PRELOAD");
+}
 
 void TestSummaryButton::clickSendsTheNoteToTheAssistant()
 {
@@ -52,6 +64,60 @@ void TestSummaryButton::clickSendsTheNoteToTheAssistant()
     QCOMPARE(assistant.calls().at(1).member, u"launchChatPage"_s);
     QCOMPARE(toast->property("message").toString(), u"已发送到 UOS AI 助手"_s);
     QVERIFY(toast->isVisible());
+}
+
+void TestSummaryButton::noteGoesDuringThePaste_data()
+{
+    QTest::addColumn<bool>("deleted");
+
+    QTest::newRow("closed from its window") << false;
+    QTest::newRow("deleted from the main window") << true;
+}
+
+// Without the assistant's prompt interface and without its window the paste script looks for
+// the window for about three seconds, in a nested event loop under the button's handler. The
+// note's window goes meanwhile; it must outlive that handler.
+void TestSummaryButton::noteGoesDuringThePaste()
+{
+    QFETCH(bool, deleted);
+
+    const AssistantDouble assistant(AssistantDouble::Mode::ErrorReply);
+    QVERIFY(assistant.isServing());
+    StartedApp started({note(u"n1"_s, u"周末采购"_s, {todo(u"t1"_s, u"牛奶"_s)})});
+    QVERIFY(started.isValid());
+    started.app.openNote(u"n1"_s);
+    const QPointer<QQuickView> view = started.app.noteWindows().noteWindow(u"n1"_s);
+    QVERIFY(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    auto *button = view->rootObject()->findChild<QQuickItem *>(u"headerButton_ai"_s);
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible() && button->width() > 0);
+
+    QString duringPaste;
+    QTimer::singleShot(300, &started.app, [&] {
+        duringPaste = started.app.summarizeNote(u"n1"_s);
+        if (deleted)
+            started.app.deleteNote(u"n1"_s);
+        else
+            started.app.hideNote(u"n1"_s);
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^UOS AI native prompt interface unavailable: "_s));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^UOS AI compatibility prompt delivery failed: 3 "_s));
+    QTest::mouseClick(view, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
+
+    QCOMPARE(duringPaste, u"正在发送到Quillet同学，请稍候"_s);
+    // Deleted once the button's handler returned.
+    QTRY_VERIFY(!view);
+    QCOMPARE(started.app.noteWindows().noteWindow(u"n1"_s), nullptr);
+    QCOMPARE(started.storedNote(u"n1"_s).isEmpty(), deleted);
+    if (deleted)
+        return;
+    QCOMPARE(started.storedNote(u"n1"_s).value(u"visible"_s), QJsonValue(false));
+    // The note opens again in a window of its own.
+    started.app.openNote(u"n1"_s);
+    QQuickView *reopened = started.app.noteWindows().noteWindow(u"n1"_s);
+    QVERIFY(reopened);
+    QVERIFY(QTest::qWaitForWindowExposed(reopened));
 }
 
 QTEST_MAIN(TestSummaryButton)
