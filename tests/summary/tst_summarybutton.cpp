@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace EditingSupport;
@@ -24,6 +27,7 @@ private Q_SLOTS:
     void clickSendsTheNoteToTheAssistant();
     void noteGoesDuringThePaste_data();
     void noteGoesDuringThePaste();
+    void mainWindowRebuiltDuringThePaste();
 };
 
 void TestSummaryButton::initTestCase()
@@ -118,6 +122,44 @@ void TestSummaryButton::noteGoesDuringThePaste()
     QQuickView *reopened = started.app.noteWindows().noteWindow(u"n1"_s);
     QVERIFY(reopened);
     QVERIFY(QTest::qWaitForWindowExposed(reopened));
+}
+
+// The main window's summary button waits in the same nested loop; the window is closed and
+// opened again meanwhile, which builds a new one in place of the closed one.
+void TestSummaryButton::mainWindowRebuiltDuringThePaste()
+{
+    const AssistantDouble assistant(AssistantDouble::Mode::ErrorReply);
+    QVERIFY(assistant.isServing());
+    StartedApp started({note(u"n1"_s, u"周末采购"_s, {todo(u"t1"_s, u"牛奶"_s)})});
+    QVERIFY(started.isValid());
+    started.app.showListWindow();
+    const QPointer<QQuickWindow> window = qobject_cast<QQuickWindow *>(started.app.listWindow());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The scene's items, by their visual parents.
+    const std::function<QQuickItem *(QQuickItem *)> summaryButton = [&summaryButton](QQuickItem *parent) {
+        for (QQuickItem *child : parent->childItems()) {
+            if (child->objectName() == "summaryButton"_L1)
+                return child;
+            if (QQuickItem *found = summaryButton(child))
+                return found;
+        }
+        return static_cast<QQuickItem *>(nullptr);
+    };
+    QQuickItem *button = nullptr;
+    QTRY_VERIFY((button = summaryButton(window->contentItem())) && button->isVisible() && button->width() > 0);
+
+    QTimer::singleShot(300, &started.app, [&] {
+        window->hide();
+        started.app.showListWindow();
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^UOS AI native prompt interface unavailable: "_s));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^UOS AI compatibility prompt delivery failed: 3 "_s));
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
+
+    QTRY_VERIFY(!window);
+    QVERIFY(started.app.listWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(started.app.listWindow()));
 }
 
 QTEST_MAIN(TestSummaryButton)
