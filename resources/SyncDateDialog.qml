@@ -14,6 +14,10 @@ Popup {
     property int displayYear: selectedDate.getFullYear()
     property int displayMonth: selectedDate.getMonth()
 
+    // The notes whose sync this dialog started and whose message it still owes the main window.
+    property var __awaitedNoteIds: []
+    readonly property bool syncing: appObject !== null && appObject.calendarSyncNoteIds.indexOf(pendingNoteId) >= 0
+
     signal syncCompleted(string message)
 
     readonly property color __titleColor: lightTheme ? "#1f2937" : "#f1f3f5"
@@ -57,10 +61,30 @@ Popup {
         }
     }
 
+    // The calendar may take seconds: the dialog shows the sync running and closes when it ends;
+    // closed earlier, it still hands the message on.
     function syncNow() {
-        const message = appObject.syncNoteTodosToSystemCalendarOnDate(pendingNoteId, isoDate(selectedDate))
-        close()
-        syncCompleted(message)
+        const refusal = appObject.syncNoteTodosToSystemCalendarOnDate(pendingNoteId, isoDate(selectedDate))
+        if (refusal !== "") {
+            close()
+            syncCompleted(refusal)
+            return
+        }
+        __awaitedNoteIds = __awaitedNoteIds.concat([pendingNoteId])
+    }
+
+    Connections {
+        target: dialog.appObject
+
+        function onCalendarSyncFinished(noteId: string, message: string) {
+            const index = dialog.__awaitedNoteIds.indexOf(noteId)
+            if (index < 0)
+                return
+            dialog.__awaitedNoteIds = dialog.__awaitedNoteIds.filter(id => id !== noteId)
+            if (dialog.opened && dialog.pendingNoteId === noteId)
+                dialog.close()
+            dialog.syncCompleted(message)
+        }
     }
 
     parent: Overlay.overlay
@@ -263,8 +287,8 @@ Popup {
             y: 414
             width: 96
             height: 36
-            text: "马上同步"
-            enabled: dialog.pendingNoteId !== ""
+            text: dialog.syncing ? "正在同步…" : "马上同步"
+            enabled: dialog.pendingNoteId !== "" && !dialog.syncing
             onClicked: dialog.syncNow()
         }
     }

@@ -157,7 +157,8 @@ ColumnLayout {
             ActionButton {
                 objectName: "calendarButton"
                 scene: header.scene
-                label: "同步到日历"
+                label: active ? "正在同步…" : "同步到日历"
+                active: app.calendarSyncNoteIds.indexOf(header.pane.noteId) >= 0
                 restIcon: header.scene.themedIcon("toolbar-calendar")
                 hoverIcon: "qrc:/assets/toolbar-calendar-accent.svg"
                 activeIcon: "qrc:/assets/toolbar-calendar-accent.svg"

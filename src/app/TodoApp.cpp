@@ -1,6 +1,6 @@
 #include "TodoApp.h"
 
-#include "calendar/CalendarNoteSync.h"
+#include "calendar/CalendarSyncRuns.h"
 #include "editing/TodoOperations.h"
 #include "effects/EffectsHost.h"
 #include "launch/LaunchDispatcher.h"
@@ -84,6 +84,10 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     connect(m_look, &MainWindowLook::settingsChanged, this, &TodoApp::settingsChanged);
     m_look->applyConstructionValues();
 
+    m_calendarSyncs = new CalendarSyncRuns(*m_notes, *m_usageEvents, this);
+    connect(m_calendarSyncs, &CalendarSyncRuns::runningNoteIdsChanged, this, &TodoApp::calendarSyncNoteIdsChanged);
+    connect(m_calendarSyncs, &CalendarSyncRuns::finished, this, &TodoApp::calendarSyncFinished);
+
     m_noteWindows = new NoteWindows(*m_notes, *m_summaries, *m_usageEvents, this, createWindowHints(), this);
     connect(m_noteWindows, &NoteWindows::windowsChanged, this, &TodoApp::notesChanged);
     // What was said while no window showed reaches the first one that opens.
@@ -129,6 +133,7 @@ TodoApp::~TodoApp()
     m_usageEvents->report(appExitEvent(m_telemetry->sessionSeconds()));
     m_telemetry->flush();
     m_noteWindows->savePendingGeometry();
+    m_calendarSyncs->stopAll();
     // Before the store was read, writing would replace the files with empty ones.
     if (m_notes->isLoaded()) {
         m_notes->save();
@@ -537,20 +542,12 @@ QString TodoApp::syncNoteTodosToSystemCalendar(const QString &noteId)
 
 QString TodoApp::syncNoteTodosToSystemCalendarOnDate(const QString &noteId, const QString &date)
 {
-    CalendarSyncService calendar;
-    const CalendarNoteSync::Outcome outcome
-        = CalendarNoteSync::syncOnDate(calendar, m_notes->noteById(noteId), date, QDateTime::currentDateTime());
-    if (!outcome.result)
-        return outcome.message;
-    // The calendar keys are bookkeeping, not an edit: "updatedDate" stays.
-    if (outcome.result->todosChanged)
-        m_notes->patch(noteId, {{QStringLiteral("todos"), outcome.result->todos}}, NotesStore::Stamp::Keep);
-    trackEvent(QStringLiteral("calendar_sync"),
-               QStringLiteral("功能点击"),
-               QStringLiteral("calendar"),
-               outcome.usageProperties,
-               0);
-    return outcome.message;
+    return m_calendarSyncs->start(noteId, date);
+}
+
+QStringList TodoApp::calendarSyncNoteIds() const
+{
+    return m_calendarSyncs->runningNoteIds();
 }
 
 QString TodoApp::exportData()

@@ -6,11 +6,13 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QRect>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantList>
 
 #include <memory>
 
+class CalendarSyncRuns;
 class DataTransfer;
 class EffectsHost;
 class EventsStore;
@@ -59,6 +61,7 @@ class TodoApp final : public QObject
     Q_PROPERTY(double backdropProtection READ backdropProtection NOTIFY backdropProtectionChanged)
     Q_PROPERTY(QUrl wallpaperSource READ wallpaperSource NOTIFY wallpaperChanged)
     Q_PROPERTY(QRect wallpaperScreenGeometry READ wallpaperScreenGeometry NOTIFY wallpaperChanged)
+    Q_PROPERTY(QStringList calendarSyncNoteIds READ calendarSyncNoteIds NOTIFY calendarSyncNoteIdsChanged)
 
 public:
     // The app on the default storage folder (Documents, or home, + "/Quillet待办").
@@ -155,10 +158,13 @@ public:
     Q_INVOKABLE void setSummaryTemplate(const QString &scope, const QString &summaryTemplate);
     Q_INVOKABLE void resetSummaryTemplate(const QString &scope);
 
-    // Puts the note's open todos into the desktop calendar as all-day events on the note's
-    // date, or on `date` (yyyy-MM-dd); returns the message to show.
+    // Starts putting the note's open todos into the desktop calendar as all-day events on the
+    // note's date, or on `date` (yyyy-MM-dd). Returns the message to show when the request is
+    // turned down at once, else empty: calendarSyncFinished() brings it when the sync ends.
     Q_INVOKABLE QString syncNoteTodosToSystemCalendar(const QString &noteId);
     Q_INVOKABLE QString syncNoteTodosToSystemCalendarOnDate(const QString &noteId, const QString &date);
+    // The notes whose calendar sync runs now.
+    QStringList calendarSyncNoteIds() const;
 
     // Saves every note to a data package the user picks; returns the message to show.
     Q_INVOKABLE QString exportData();
@@ -245,6 +251,9 @@ Q_SIGNALS:
     void backdropProtectionChanged();
     void wallpaperChanged();
     void feedbackDialogRequested();
+    void calendarSyncNoteIdsChanged();
+    // The calendar sync of the note ended; `message` is for the user.
+    void calendarSyncFinished(const QString &noteId, const QString &message);
     // A text for the user about the store files (a failed save, a file kept aside); every note
     // scene shows it.
     void storeMessage(const QString &text);
@@ -267,6 +276,7 @@ private:
     EffectsHost *m_effects = nullptr;
     SettingsWindowHost *m_settingsWindow;
     MainWindowLook *m_look;
+    CalendarSyncRuns *m_calendarSyncs;
     std::unique_ptr<NotesList::Reader> m_notesList;
     std::unique_ptr<Summaries> m_summaries;
     std::unique_ptr<TodoOperations> m_todoOperations;

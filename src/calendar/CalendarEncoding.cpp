@@ -54,7 +54,11 @@ QString escapeIcsText(const QString &text)
     QString escaped = text;
     escaped.replace(u'\\', u"\\\\"_s);
     escaped.replace(u'\n', u"\\n"_s);
-    escaped.remove(u'\r');
+    // A TEXT value may hold no control character but the tab; the line feeds are escaped above.
+    escaped.removeIf([](QChar character) {
+        const char16_t unit = character.unicode();
+        return (unit < 0x20 && unit != u'\t') || unit == 0x7f;
+    });
     escaped.replace(u',', u"\\,"_s);
     escaped.replace(u';', u"\\;"_s);
     return escaped;

@@ -16,7 +16,8 @@ QString todoSyncHash(const QString &noteId, const QString &todoId, const QString
 // A random UUID, 36 lowercase characters without braces.
 QString newScheduleId();
 
-// A TEXT value: backslash, line feed, comma and semicolon escaped, carriage returns dropped.
+// A TEXT value: backslash, line feed, comma and semicolon escaped; carriage returns and the
+// other control characters but the tab dropped.
 QString escapeIcsText(const QString &text);
 
 // One content line folded so that no physical line exceeds 75 octets of UTF-8 (the leading

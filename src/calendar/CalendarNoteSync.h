@@ -3,6 +3,7 @@
 #include "CalendarSyncService.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -23,6 +24,14 @@ struct Outcome
     // Properties of the "calendar_sync" usage event, to be reported whenever `result` is present.
     QJsonObject usageProperties;
 };
+
+// The message turning the request down before the calendar is asked (no such note, an
+// invalid date), or empty when it can go ahead.
+QString refusal(const QJsonObject &note, const QString &dateText);
+
+// `todos` (the note's todos as they are now) with the calendar keys of the same todos in
+// `synced` (the todos a sync returned): the note may have been edited while it synced.
+QJsonArray withCalendarKeys(const QJsonArray &todos, const QJsonArray &synced);
 
 // Syncs `note` (an empty object when no note has the requested id) on the day named by
 // `dateText` ("yyyy-MM-dd", surrounding white space allowed; empty: the note's own date).

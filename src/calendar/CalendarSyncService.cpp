@@ -50,6 +50,8 @@ CalendarSyncService::typedCall(const QString &method, const QString &argument, Q
         qWarning().noquote() << "Calendar DBus interface invalid" << m_bus.lastError().message();
         return std::nullopt;
     }
+    if (stopped())
+        return std::nullopt;
     if (m_timedOut) {
         qWarning().noquote() << failure << method << "on" << CalendarNames::Service
                              << "not sent: an earlier call timed out";
@@ -103,7 +105,7 @@ bool CalendarSyncService::ensureCalendarService(QString *error)
     start << 0u;
     const QDBusMessage started = m_bus.call(start, QDBus::Block, CalendarNames::CallTimeoutMs);
     QString reason = started.type() == QDBusMessage::ErrorMessage ? started.errorMessage() : QString();
-    for (int attempt = 0; attempt < ActivationAttempts; ++attempt) {
+    for (int attempt = 0; attempt < ActivationAttempts && !stopped(); ++attempt) {
         if (attempt > 0)
             QThread::msleep(RetryPauseMs);
         const QDBusMessage owner = m_bus.call(
@@ -123,7 +125,7 @@ QList<CalendarSyncService::ScheduleType> CalendarSyncService::scheduleTypes()
 {
     // The server answers with an empty text while it is not ready or does not serve the caller.
     QString reply;
-    for (int attempt = 0; attempt < TypeListAttempts && reply.isEmpty() && !m_timedOut; ++attempt) {
+    for (int attempt = 0; attempt < TypeListAttempts && reply.isEmpty() && !m_timedOut && !stopped(); ++attempt) {
         if (attempt > 0)
             QThread::msleep(RetryPauseMs);
         reply = callStringMethod(CalendarNames::GetScheduleTypeList, QString());
@@ -192,7 +194,7 @@ CalendarSyncService::syncNoteTodos(const QJsonObject &note, QDate date, const QD
     const QDate syncDate = date.isValid() ? date : CalendarEncoding::noteSyncDate(note, localNow.date());
 
     int pending = 0;
-    for (qsizetype index = 0; index < result.todos.size(); ++index) {
+    for (qsizetype index = 0; index < result.todos.size() && !stopped(); ++index) {
         QJsonObject todo = result.todos.at(index).toObject();
         const QString text = NoteRecords::fieldText(todo.value("text"_L1)).trimmed();
         if (text.isEmpty() || todo.value("completed"_L1).toBool())

@@ -12,11 +12,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <optional>
 
 // The deepin calendar data server ("com.deepin.dataserver.Calendar", local account) and the
-// sync of a note's open todos into it. Calls block the calling thread for at most 5 s each;
-// create one service per sync, since a call that timed out stops every later call.
+// sync of a note's open todos into it. Calls block the calling thread for at most 5 s each, so
+// the app syncs on a thread of its own (CalendarSyncRuns); create one service per sync, since a
+// call that timed out stops every later call.
 class CalendarSyncService final
 {
 public:
@@ -38,6 +40,10 @@ public:
 
     // Talks to the calendar server on `bus` (the session bus in the app).
     explicit CalendarSyncService(const QDBusConnection &bus = QDBusConnection::sessionBus());
+
+    // Once `stop` (which outlives the service) is set, no further call is made and a sync ends
+    // after the call it is making, keeping what was sent.
+    void setStopFlag(const std::atomic_bool *stop) { m_stop = stop; }
 
     // Calls a string method of the account, with `argument` as its one parameter unless it is
     // a null string. Empty on any failure; `ok` tells a failed call from an empty answer.
@@ -68,6 +74,9 @@ private:
                      QDate date,
                      const QDateTime &now);
 
+    bool stopped() const { return m_stop && m_stop->load(); }
+
     QDBusConnection m_bus;
     bool m_timedOut = false;
+    const std::atomic_bool *m_stop = nullptr;
 };

@@ -3,8 +3,11 @@
 #include <QClipboard>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -104,12 +107,27 @@ done
 
 // One delivery at a time in the whole process; a request meeting it is turned away.
 bool deliveryRunning = false;
+// What was to be deleted while a delivery ran.
+QList<QPointer<QObject>> &deletionsAfterDelivery()
+{
+    static QList<QPointer<QObject>> objects;
+    return objects;
+}
 
 class DeliveryGuard final
 {
 public:
     DeliveryGuard() { deliveryRunning = true; }
-    ~DeliveryGuard() { deliveryRunning = false; }
+    ~DeliveryGuard()
+    {
+        deliveryRunning = false;
+        // Posted from under the handler that asked for the delivery, so they go once it returned.
+        const QList<QPointer<QObject>> objects = std::exchange(deletionsAfterDelivery(), {});
+        for (const QPointer<QObject> &object : objects) {
+            if (object)
+                object->deleteLater();
+        }
+    }
     DeliveryGuard(const DeliveryGuard &) = delete;
     DeliveryGuard &operator=(const DeliveryGuard &) = delete;
 };
@@ -146,6 +164,16 @@ QString AssistantHandOff::sendPromptToUosAi(const QString &prompt) const
     qWarning() << "UOS AI native prompt interface unavailable:" << error.name() << error.message();
     openAssistantChat();
     return pasteIntoChatInput(limited, coldStart) ? SentMessage : FailedMessage;
+}
+
+void AssistantHandOff::deleteAfterDelivery(QObject *object)
+{
+    if (!object)
+        return;
+    if (deliveryRunning)
+        deletionsAfterDelivery().append(object);
+    else
+        object->deleteLater();
 }
 
 void AssistantHandOff::openAssistantChat() const

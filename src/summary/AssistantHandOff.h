@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QObject;
+
 // Hands prompts to UOS AI: through its own prompt call, or else by pasting the prompt into the
 // assistant's visible chat input with xdotool. The prompt travels only as the D-Bus argument or
 // through the clipboard, never on a command line or inside a script.
@@ -17,6 +19,10 @@ public:
     // user. While a delivery runs (the paste waits in a nested event loop) every further call
     // returns at once, sending nothing.
     QString sendPromptToUosAi(const QString &prompt) const;
+    // Deletes `object` (deleteLater) once no delivery runs. The paste waits in a nested event
+    // loop under the scene handler that asked for it: a window closed meanwhile must outlive
+    // that handler, or Qt Quick aborts.
+    static void deleteAfterDelivery(QObject *object);
     // Brings the assistant's chat page to the front, starting the assistant when it does not
     // answer; the window is raised by a detached script.
     void openAssistantChat() const;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,6 +18,10 @@ const QString TimePattern = u"yyyy-MM-dd HH:mm:ss"_s;
 const QString DatePattern = u"yyyy-MM-dd"_s;
 constexpr QStringView TodoIndent = u"   ";
 
+// Every line the builders write themselves starts at most this deep; a title's or todo's own
+// further lines go deeper, so that none of them can pass for a heading or an item of the text.
+constexpr QStringView ContinuationIndent = u"      ";
+
 // Texts are built by appending to one string; every line after the first starts with a line feed.
 void appendLine(QString &text, QStringView line)
 {
@@ -24,10 +29,59 @@ void appendLine(QString &text, QStringView line)
     text += line;
 }
 
+bool isLineBreak(QChar character)
+{
+    switch (character.unicode()) {
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Text the user wrote, kept on lines of its own: each line after its first starts with `indent`
+// (the depth of the line it belongs to) and the continuation indent.
+QString userText(const QString &text, QStringView indent)
+{
+    if (std::none_of(text.cbegin(), text.cend(), isLineBreak))
+        return text;
+    QString kept;
+    kept.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text.at(i);
+        if (!isLineBreak(character)) {
+            kept += character;
+            continue;
+        }
+        if (character == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        kept += u'\n';
+        kept += indent;
+        kept += ContinuationIndent;
+    }
+    return kept;
+}
+
+// The note's title as the texts show it: on one line, as every scene shows it, so that the
+// note's data follows it on that line.
 QString noteTitle(const QJsonObject &note)
 {
     const QJsonValue title = note.value(QLatin1String("title"));
-    return title.isString() ? title.toString() : u"未命名待办"_s;
+    if (!title.isString())
+        return u"未命名待办"_s;
+    QString text = title.toString();
+    text.replace(u"\r\n"_s, u" "_s);
+    for (QChar &character : text) {
+        if (isLineBreak(character))
+            character = u' ';
+    }
+    return text;
 }
 
 // A stored time as the texts show it (the time written, in its own offset when it has one) and
@@ -126,7 +180,7 @@ TodoSummary summarizeTodos(const QJsonObject &note, QStringView indent)
             }
         }
         summary.lines += u"] "_s;
-        summary.lines += text;
+        summary.lines += userText(text, indent);
     }
     if (summary.counted == 0) {
         summary.lines += u'\n';

@@ -3,6 +3,7 @@
 #include "QuickViews.h"
 #include "platform/WindowMapState.h"
 #include "shell/ApplicationIcon.h"
+#include "summary/AssistantHandOff.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -39,8 +40,9 @@ void MainWindowHost::showListWindow()
         return;
     }
     if (m_listWindow) {
-        // Its destruction takes the old engine along.
-        m_listWindow->deleteLater();
+        // Its destruction takes the old engine along; its scene may be running the handler that
+        // asked the assistant.
+        AssistantHandOff::deleteAfterDelivery(m_listWindow);
         m_listWindow.clear();
         m_listEngine.clear();
     }

@@ -10,6 +10,7 @@
 #include "records/NewNotes.h"
 #include "records/NoteRecords.h"
 #include "store/NotesStore.h"
+#include "summary/AssistantHandOff.h"
 #include "summary/Summaries.h"
 #include "summary/SummaryTemplates.h"
 #include "telemetry/UsageEvents.h"
@@ -91,7 +92,7 @@ NoteWindows::~NoteWindows()
 
 void NoteWindows::destroyAll()
 {
-    const auto windows = m_windows;
+    const auto windows = m_windows.values() + std::exchange(m_closing, {});
     m_windows.clear();
     for (const QPointer<QQuickView> &view : windows) {
         if (view) {
@@ -297,10 +298,17 @@ void NoteWindows::forgetNoteWindow(const QString &noteId)
 
 void NoteWindows::closeNoteWindow(const QString &noteId)
 {
-    if (QWindow *window = noteWindow(noteId)) {
-        window->close();
-        window->deleteLater();
-    }
+    QQuickView *view = noteWindow(noteId);
+    if (!view)
+        return;
+    view->close();
+    // The scene may be running the handler that asked the assistant, so the window can outlive
+    // this call by seconds: the note opens in a new window meanwhile.
+    view->disconnect(this);
+    forgetNoteWindow(noteId);
+    m_closing.removeIf([](const QPointer<QQuickView> &closing) { return closing.isNull(); });
+    m_closing.append(view);
+    AssistantHandOff::deleteAfterDelivery(view);
 }
 
 void NoteWindows::hideNote(const QString &noteId)

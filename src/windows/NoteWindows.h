@@ -111,6 +111,8 @@ private:
     WindowLayerApplier m_layers;
     bool m_launcherVisible = false;
     QHash<QString, QPointer<QQuickView>> m_windows;
+    // Closed windows still waiting to be deleted.
+    QList<QPointer<QQuickView>> m_closing;
     QHash<QString, QPointer<NoteController>> m_controllers;
     QHash<QString, QPointer<QTimer>> m_geometrySaveTimers;
     QQmlEngine *m_engine = nullptr;

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -189,6 +190,12 @@ void CalendarAccountDouble::setHangingMethods(const QStringList &methods)
     m_hanging = QSet<QString>(methods.cbegin(), methods.cend());
 }
 
+void CalendarAccountDouble::setScheduleReplyDelay(int ms)
+{
+    const QMutexLocker locker(&m_mutex);
+    m_scheduleReplyDelayMs = ms;
+}
+
 void CalendarAccountDouble::addEvent(const Event &event)
 {
     const QMutexLocker locker(&m_mutex);
@@ -258,12 +265,17 @@ bool CalendarAccountDouble::handleMessage(const QDBusMessage &message, const QDB
         return true;
     }
     const QString argument = takesArgument ? arguments.constFirst().toString() : QString();
+    int delayMs = 0;
     {
         const QMutexLocker locker(&m_mutex);
         m_calls.append({method, argument});
         if (m_hanging.contains(method))
             return true;
+        if (takesArgument)
+            delayMs = m_scheduleReplyDelayMs;
     }
+    // The double's own thread waits; the calls of one client come one after the other anyway.
+    QThread::msleep(static_cast<unsigned long>(delayMs));
     connection.send(answer(message, method, argument));
     return true;
 }

@@ -62,6 +62,8 @@ public:
     void setWronglyTypedMethods(const QStringList &methods);
     // These methods never answer.
     void setHangingMethods(const QStringList &methods);
+    // Creates and updates are answered only after `ms` milliseconds, as by a busy server.
+    void setScheduleReplyDelay(int ms);
     // Stores an event as if created earlier.
     void addEvent(const Event &event);
 
@@ -89,6 +91,7 @@ private:
     QSet<QString> m_failing;
     QSet<QString> m_wronglyTyped;
     QSet<QString> m_hanging;
+    int m_scheduleReplyDelayMs = 0;
     QList<Call> m_calls;
     QList<Event> m_events;
 };

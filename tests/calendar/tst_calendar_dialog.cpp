@@ -82,6 +82,8 @@ void TestCalendarDialog::pickedDayIsSynced()
     QVERIFY(writeFile(folder.storageFile(u"notes.json"_s), QJsonDocument(QJsonArray {note}).toJson()));
     CalendarServerDouble server;
     QVERIFY(server.isServing());
+    // Slow enough for the running sync to be seen.
+    server.account().setScheduleReplyDelay(500);
     TodoApp app(folder.storageFolder());
     app.start();
 
@@ -109,8 +111,17 @@ void TestCalendarDialog::pickedDayIsSynced()
     click(u"dayCell_10"_s);
     click(u"syncNowButton"_s);
 
-    QCOMPARE(window->property("shownMessage").toString(), u"已同步 2 条到系统日历"_s);
+    // The dialog shows the sync running and turns a second one away.
+    QQuickItem *syncNow = findItem(window->contentItem(), u"syncNowButton"_s);
+    QVERIFY(syncNow);
+    QCOMPARE(syncNow->property("text").toString(), u"正在同步…"_s);
+    QVERIFY(!syncNow->isEnabled());
+    QVERIFY(dialog->property("visible").toBool());
+    QCOMPARE(window->property("shownMessage").toString(), QString());
+
+    QTRY_COMPARE_WITH_TIMEOUT(window->property("shownMessage").toString(), u"已同步 2 条到系统日历"_s, 30000);
     QTRY_VERIFY(!dialog->property("visible").toBool());
+    QCOMPARE(syncNow->property("text").toString(), u"马上同步"_s);
     const QList<CalendarAccountDouble::Event> events = server.account().events();
     QCOMPARE(events.size(), 2);
     for (const CalendarAccountDouble::Event &event : events)

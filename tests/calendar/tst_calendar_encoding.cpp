@@ -123,6 +123,12 @@ void TestCalendarEncoding::escapeIcsText_data()
     QTest::newRow("CRLF is one line break") << u"a\r\nb"_s << u"a\\nb"_s;
     QTest::newRow("all together") << u"买菜, 牛奶; 面包\\备注\n第二行\r结束"_s
                                   << u"买菜\\, 牛奶\\; 面包\\\\备注\\n第二行结束"_s;
+    QTest::newRow("NUL dropped") << u"a"_s + QChar(0) + u"b"_s << u"ab"_s;
+    QTest::newRow("bell, backspace and escape dropped") << u"a\u0007b\u0008c\u001bd"_s << u"abcd"_s;
+    QTest::newRow("vertical tab and form feed dropped") << u"a\u000bb\u000cc"_s << u"abc"_s;
+    QTest::newRow("unit separator and delete dropped") << u"a\u001fb\u007fc"_s << u"abc"_s;
+    QTest::newRow("tab kept") << u"a\tb"_s << u"a\tb"_s;
+    QTest::newRow("control next to a line feed") << u"a\u0001\nb"_s << u"a\\nb"_s;
     QTest::newRow("colon untouched") << u"9:30 开会"_s << u"9:30 开会"_s;
     QTest::newRow("empty") << QString() << QString();
 }

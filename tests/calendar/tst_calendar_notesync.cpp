@@ -22,6 +22,22 @@ QJsonObject note(const QJsonValue &title)
             {u"todos"_s, todos}};
 }
 
+QJsonObject keyed(QJsonObject todo, const QString &eventId)
+{
+    todo.insert(u"calendarScheduleId"_s, eventId);
+    todo.insert(u"calendarSyncHash"_s, u"hash-"_s + eventId);
+    todo.insert(u"calendarSyncedAt"_s, u"2025-06-09T10:00:00"_s);
+    return todo;
+}
+
+QJsonObject plain(const QString &id, const QString &text)
+{
+    QJsonObject todo {{u"text"_s, text}};
+    if (!id.isEmpty())
+        todo.insert(u"id"_s, id);
+    return todo;
+}
+
 } // namespace
 
 class TestCalendarNoteSync : public QObject
@@ -37,6 +53,8 @@ private Q_SLOTS:
     void synced_data();
     void synced();
     void calendarUnavailable();
+    void withCalendarKeys_data();
+    void withCalendarKeys();
 };
 
 void TestCalendarNoteSync::initTestCase()
@@ -142,6 +160,44 @@ void TestCalendarNoteSync::calendarUnavailable()
         outcome.usageProperties,
         (QJsonObject {
             {u"changedTodos"_s, false}, {u"selectedDate"_s, QString()}, {u"errorCount"_s, 1}, {u"todoCount"_s, 3}}));
+}
+
+// The todos a sync returns carry keys for the note as it was when the sync began; the note
+// may have been edited while the calendar answered.
+void TestCalendarNoteSync::withCalendarKeys_data()
+{
+    QTest::addColumn<QJsonArray>("todos");
+    QTest::addColumn<QJsonArray>("synced");
+    QTest::addColumn<QJsonArray>("merged");
+
+    const QJsonObject a = plain(u"11"_s, u"买牛奶"_s);
+    const QJsonObject b = plain(u"12"_s, u"写周报"_s);
+    QTest::newRow("unchanged note") << QJsonArray {a, b} << QJsonArray {keyed(a, u"e1"_s), keyed(b, u"e2"_s)}
+                                    << QJsonArray {keyed(a, u"e1"_s), keyed(b, u"e2"_s)};
+    QTest::newRow("todo added meanwhile keeps no keys")
+        << QJsonArray {a, plain(u"14"_s, u"新的"_s), b} << QJsonArray {keyed(a, u"e1"_s), keyed(b, u"e2"_s)}
+        << QJsonArray {keyed(a, u"e1"_s), plain(u"14"_s, u"新的"_s), keyed(b, u"e2"_s)};
+    QTest::newRow("reordered meanwhile") << QJsonArray {b, a} << QJsonArray {keyed(a, u"e1"_s), b}
+                                         << QJsonArray {b, keyed(a, u"e1"_s)};
+    QTest::newRow("text edited meanwhile stays")
+        << QJsonArray {plain(u"11"_s, u"买豆浆"_s)} << QJsonArray {keyed(a, u"e1"_s)}
+        << QJsonArray {keyed(plain(u"11"_s, u"买豆浆"_s), u"e1"_s)};
+    QTest::newRow("deleted meanwhile") << QJsonArray {b} << QJsonArray {keyed(a, u"e1"_s), b} << QJsonArray {b};
+    QTest::newRow("without id at its place with its text")
+        << QJsonArray {plain({}, u"x"_s)} << QJsonArray {keyed(plain({}, u"x"_s), u"e1"_s)}
+        << QJsonArray {keyed(plain({}, u"x"_s), u"e1"_s)};
+    QTest::newRow("without id, text changed")
+        << QJsonArray {plain({}, u"y"_s)} << QJsonArray {keyed(plain({}, u"x"_s), u"e1"_s)}
+        << QJsonArray {plain({}, u"y"_s)};
+}
+
+void TestCalendarNoteSync::withCalendarKeys()
+{
+    QFETCH(QJsonArray, todos);
+    QFETCH(QJsonArray, synced);
+    QFETCH(QJsonArray, merged);
+
+    QCOMPARE(CalendarNoteSync::withCalendarKeys(todos, synced), merged);
 }
 
 QTEST_GUILESS_MAIN(TestCalendarNoteSync)

@@ -9,14 +9,25 @@ Item {
     width: 960
     height: 680
 
+    // The application's side: a sync starts and ends later, unless it is turned down at once.
     QtObject {
         id: recorder
         property var calls: []
-        property string reply: "已同步 2 条待办到系统日历"
+        property var calendarSyncNoteIds: []
+        property string refusal: ""
+
+        signal calendarSyncFinished(string noteId, string message)
 
         function syncNoteTodosToSystemCalendarOnDate(noteId, date) {
             calls = calls.concat([[noteId, date]])
-            return reply
+            if (refusal === "")
+                calendarSyncNoteIds = calendarSyncNoteIds.concat([noteId])
+            return refusal
+        }
+
+        function finish(noteId, message) {
+            calendarSyncNoteIds = calendarSyncNoteIds.filter(id => id !== noteId)
+            calendarSyncFinished(noteId, message)
         }
     }
 
@@ -41,6 +52,8 @@ Item {
         function init() {
             failOnWarning(/.*/)
             recorder.calls = []
+            recorder.calendarSyncNoteIds = []
+            recorder.refusal = ""
             dialog = createTemporaryObject(dialogComponent, scene)
             verify(dialog)
             completedSpy.clear()
@@ -158,9 +171,38 @@ Item {
             compare(recorder.calls.length, 1)
             compare(recorder.calls[0][0], "1700000000000")
             compare(recorder.calls[0][1], "2026-03-05")
+            // The dialog shows the sync running until it ends.
+            compare(completedSpy.count, 0)
+            verify(dialog.visible)
+            compare(button("syncNowButton").text, "正在同步…")
+            verify(!button("syncNowButton").enabled)
+            recorder.finish("1700000000000", "已同步 2 条到系统日历")
             compare(completedSpy.count, 1)
-            compare(completedSpy.signalArguments[0][0], "已同步 2 条待办到系统日历")
+            compare(completedSpy.signalArguments[0][0], "已同步 2 条到系统日历")
             tryCompare(dialog, "visible", false)
+            compare(button("syncNowButton").text, "马上同步")
+        }
+
+        function test_turnedDownSyncClosesAtOnce() {
+            recorder.refusal = "未找到待办窗口"
+            openOn("1700000000000")
+            mouseClick(button("syncNowButton"))
+            compare(completedSpy.count, 1)
+            compare(completedSpy.signalArguments[0][0], "未找到待办窗口")
+            tryCompare(dialog, "visible", false)
+        }
+
+        function test_closedDialogStillHandsOnTheMessage() {
+            openOn("1700000000000")
+            mouseClick(button("syncNowButton"))
+            mouseClick(button("syncCancelButton"))
+            tryCompare(dialog, "visible", false)
+            // Another note's sync is none of this dialog's business.
+            recorder.finish("1800000000000", "已同步 1 条到系统日历")
+            compare(completedSpy.count, 0)
+            recorder.finish("1700000000000", "已同步 2 条，1 条失败")
+            compare(completedSpy.count, 1)
+            compare(completedSpy.signalArguments[0][0], "已同步 2 条，1 条失败")
         }
 
         function test_reopeningStartsOnToday() {

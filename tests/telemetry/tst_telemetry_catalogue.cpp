@@ -197,7 +197,12 @@ void TestTelemetryCatalogue::operationReportsItsRow_data()
         << Duration::Zero << false;
     row(
         "calendar_sync",
-        [](CatalogueFixture &f) { f.app->syncNoteTodosToSystemCalendarOnDate(u"n1"_s, u"2026-03-05"_s); },
+        [](CatalogueFixture &f) {
+            // The event is reported when the sync ends.
+            QSignalSpy finished(f.app.get(), &TodoApp::calendarSyncFinished);
+            f.app->syncNoteTodosToSystemCalendarOnDate(u"n1"_s, u"2026-03-05"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+        },
         u"calendar_sync"_s)
         << click << u"calendar"_s
         << QStringList {u"changedTodos:bool"_s, u"errorCount:number"_s, u"selectedDate:string"_s, u"todoCount:number"_s}
