@@ -7,6 +7,9 @@
 #include "X11Probe.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace DesktopTest;
@@ -129,16 +132,22 @@ private Q_SLOTS:
     void largeStoresOpenTheMainWindowAndTheAppStillAnswers_data()
     {
         QTest::addColumn<QJsonArray>("notes");
-        QTest::newRow("a 600,000-character todo") << longTodoNote();
-        QTest::newRow("10,000 notes") << manyNotes(10000);
+        QTest::addColumn<bool>("wrapping");
+        // Without wrapping, the one line of the todo was laid out whole, for minutes.
+        QTest::newRow("a 600,000-character todo, one line") << longTodoNote() << false;
+        QTest::newRow("10,000 notes") << manyNotes(10000) << true;
     }
 
     // The figures are bench_large_notes'; here the window must show and the app must answer.
     void largeStoresOpenTheMainWindowAndTheAppStillAnswers()
     {
         QFETCH(QJsonArray, notes);
+        QFETCH(bool, wrapping);
         DesktopApp app;
         QVERIFY(app.seedNotes(notes));
+        const QJsonObject settings {{u"todosWrapEnabled"_s, wrapping}};
+        QVERIFY(
+            writeFile(QFileInfo(app.notesPath()).dir().filePath(u"settings.json"_s), QJsonDocument(settings).toJson()));
         QVERIFY2(app.start({u"--list"_s}), qPrintable(app.process().describe()));
         const WId window = waitForMainWindow(app);
         QVERIFY2(window != 0, qPrintable(app.process().describe()));
