@@ -1,9 +1,11 @@
 // Measures the real app with notes far larger than usual: how long a note of 1,000 and of
 // 10,000 todos, one with a todo of a megabyte, and one with a stored window size of 32,768
-// take from fork to their painted window; how soon a forwarded `--list` is routed while the
-// megabyte note is open; and how long the app takes to end after SIGTERM in each case.
+// take from fork to their painted window; how long the main window (`--list`) takes to show a
+// todo of 600,000 characters, 10,000 notes and 100,000 notes; how soon a forwarded `--list` is
+// routed while the large note or the main window is open; and how long the app takes to end
+// after SIGTERM in each case.
 //
-// Usage: bench_large_notes [--runs N]
+// Usage: bench_large_notes [--runs N] [--only TEXT]   (--only: the cases whose label holds TEXT)
 // Needs an X display with a window manager: run it under scripts/test-session.sh.
 
 #include "bench_process_fixture.h"
@@ -21,13 +23,19 @@ namespace {
 
 using namespace ProcessBench;
 
-int runsArgument(int argc, char **argv)
+const char *argumentValue(int argc, char **argv, const char *name)
 {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
     }
-    return 7;
+    return nullptr;
+}
+
+int runsArgument(int argc, char **argv)
+{
+    const char *runs = argumentValue(argc, argv, "--runs");
+    return runs ? std::max(1, std::atoi(runs)) : 7;
 }
 
 // One visible note holding `todos` (already written JSON objects), sized `width` x `height`.
@@ -67,18 +75,66 @@ std::string megabyteTodo()
     return todo(1767225600001LL, text, false) + ", " + todo(1767225600002LL, "短的", false);
 }
 
+// One hidden note of three todos, the first `text`.
+std::string hiddenNote(long long id, const std::string &created, const std::string &title, const std::string &text)
+{
+    return "{\"id\": \"" + std::to_string(id) + "\", \"title\": \"" + title + "\", \"todos\": ["
+        + todo(id * 10 + 1, text, false) + ", " + todo(id * 10 + 2, "回复邮件 and fix bug", false) + ", "
+        + todo(id * 10 + 3, "写周报", true)
+        + "], \"position\": {\"x\": 100, \"y\": 80}, \"size\": {\"width\": 280, \"height\": 400}, "
+          "\"visible\": false, \"windowLayer\": \"normal\", \"createdDate\": \""
+        + created + "\", \"updatedDate\": \"" + created + "\"}";
+}
+
+// `count` hidden notes of three short todos each, created a second apart.
+std::string manyNotes(int count)
+{
+    std::string notes = "[";
+    for (int i = 0; i < count; ++i) {
+        char created[32];
+        std::snprintf(created,
+                      sizeof created,
+                      "2026-%02d-%02dT%02d:%02d:%02d",
+                      1 + i / (28 * 86400),
+                      1 + i / 86400 % 28,
+                      i / 3600 % 24,
+                      i / 60 % 60,
+                      i % 60);
+        if (i > 0)
+            notes += ",\n";
+        notes += hiddenNote(1767225600000LL + i,
+                            created,
+                            "便签 " + std::to_string(i + 1),
+                            "第 " + std::to_string(i + 1) + " 项：准备会议材料");
+    }
+    return notes + "]\n";
+}
+
+// A hidden note whose first todo holds 600,000 characters (Chinese and ASCII, no line break).
+std::string longTodoNote()
+{
+    std::string text;
+    for (int characters = 0; characters < 600000; characters += 20)
+        text += "很长的待办 long todo text ";
+    std::string notes = "[";
+    notes += hiddenNote(1767225600000LL, "2026-01-01T09:00:00", "长待办", text);
+    return notes + "]\n";
+}
+
 struct Case
 {
     const char *label;
     std::string store;
     double goalMs;
     bool forward;
+    // The main window instead of the note window, opened by `--list`.
+    bool list = false;
 };
 
 void printRow(const char *label, const std::vector<double> &values, double goalMs)
 {
     const Summary summary = summarize(values);
-    std::printf("| %-48s | %3zu | %8.1f | %8.1f | %8.1f | %8.1f-%-8.1f | %-10s |\n",
+    std::printf("| %-70s | %3zu | %8.1f | %8.1f | %8.1f | %8.1f-%-8.1f | %-10s |\n",
                 label,
                 summary.count,
                 summary.median,
@@ -96,6 +152,7 @@ void printRow(const char *label, const std::vector<double> &values, double goalM
 int main(int argc, char **argv)
 {
     const int runs = runsArgument(argc, argv);
+    const char *only = argumentValue(argc, argv, "--only");
     const char *temp = std::getenv("TMPDIR");
     TempFolder root(temp && *temp ? temp : "/tmp", "quillet-bench-large-");
     Bench bench(QUILLET_APP_PATH, root.path());
@@ -111,17 +168,24 @@ int main(int argc, char **argv)
         {"10,000 todos", oneNote(manyTodos(10000), 280, 400), 2000, false},
         {"a 1 MB todo", oneNote(megabyteTodo(), 280, 400), 1000, true},
         {"stored size 32768 x 32768", oneNote(manyTodos(3), 32768, 32768), 1000, false},
+        {"--list, a 600,000-character todo", longTodoNote(), 1000, true, true},
+        {"--list, 10,000 notes", manyNotes(10000), 1000, true, true},
+        {"--list, 100,000 notes", manyNotes(100000), 1000, true, true},
     };
     std::printf(
-        "| %-48s | %3s | %8s | %8s | %8s | %-17s | %-10s |\n", "what", "n", "median", "min", "max", "IQR", "goal");
+        "| %-70s | %3s | %8s | %8s | %8s | %-17s | %-10s |\n", "what", "n", "median", "min", "max", "IQR", "goal");
     std::printf("|%s|-----|----------|----------|----------|-------------------|------------|\n",
-                std::string(50, '-').c_str());
+                std::string(72, '-').c_str());
     for (const Case &what : cases) {
+        if (only && !std::strstr(what.label, only))
+            continue;
         LaunchOptions options;
         options.storeJson = what.store;
+        if (what.list)
+            options.arguments = {"--list"};
         if (what.forward) {
             options.forwardArguments = {"--list"};
-            options.forwardLogLine = "is not available yet";
+            options.forwardLogLine = "External launch routing: arguments =";
         }
         std::vector<double> painted, stopped, forwardExit, forwardRouted;
         for (int run = 0; run <= runs; ++run) {

@@ -30,9 +30,9 @@ D.ApplicationWindow {
 
     // What the search field holds; "" means no search.
     property string searchTerm: ""
-    // The entries the search lets through, in list order: found once per key press and shared
-    // by the list, its count and the selection.
-    readonly property var matchingNotes: notes.filter(entry => SearchText.noteMatches(entry, searchTerm))
+    // The notes that match the search, in list order: a model that follows the notes and the
+    // search itself and gives the list only the rows it shows.
+    readonly property var notesModel: app.notesListModel
     // The note shown in the detail pane; "" for none.
     property string selectedNoteId: ""
     property bool sidebarSummaryMenuOpen: false
@@ -41,8 +41,6 @@ D.ApplicationWindow {
     property string contextDeleteNoteTitle: ""
     // The detail pane's todo editor that has the focus, or null.
     property Item activeTodoEdit: null
-    // The notes list as read on the last change of the notes.
-    property var notes: []
 
     readonly property bool lightTheme: app.theme === "light"
         || (app.theme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
@@ -88,7 +86,7 @@ D.ApplicationWindow {
 
     // Search: the scene's term and theme applied to the rules of SearchText.js.
     function noteMatches(entry: var): bool {
-        return SearchText.noteMatches(entry, searchTerm)
+        return !!entry && notesModel.indexOfNote(entry.id) >= 0
     }
     function highlightSearchText(text: var): string {
         return SearchText.highlightSearchText(text, searchTerm, lightTheme)
@@ -109,10 +107,10 @@ D.ApplicationWindow {
         return SearchText.sidebarPreviewText(entry, searchTerm)
     }
     function matchedCount(): int {
-        return matchingNotes.length
+        return notesModel.count
     }
     function firstMatchingNoteId(): string {
-        return matchingNotes.length > 0 ? matchingNotes[0].id : ""
+        return notesModel.noteIdAt(0)
     }
 
     function setSearchTerm(text: string) {
@@ -121,17 +119,13 @@ D.ApplicationWindow {
         ensureSelection()
     }
 
-    // The selected note's entry from a fresh read of the notes list, or null.
+    // The selected note's entry, read now, or null.
     function selectedNote(): var {
-        const entry = app.notesList.find(candidate => candidate.id === selectedNoteId)
-        return entry === undefined ? null : entry
+        return selectedNoteId === "" ? null : notesModel.entryFor(selectedNoteId)
     }
 
-    // Runs after each refresh of the plain copy and on each search key, so it reads the copy:
-    // a search among many notes must not read the whole list through Qt's wrappers again.
     function ensureSelection() {
-        const entry = notes.find(candidate => candidate.id === selectedNoteId)
-        if (!entry || !noteMatches(entry))
+        if (selectedNoteId === "" || notesModel.indexOfNote(selectedNoteId) < 0)
             selectedNoteId = firstMatchingNoteId()
     }
 
@@ -175,32 +169,6 @@ D.ApplicationWindow {
         deleteDialog.open()
     }
 
-    // The notes list copied into plain script objects. Every read of a field through Qt's
-    // wrappers of the list's maps costs as much as this copy, and the sidebar reads the
-    // fields for every note on each key press of a search.
-    function refreshNotes() {
-        notes = app.notesList.map(entry => {
-            const copy = {
-                "id": entry.id,
-                "title": entry.title,
-                "createdDate": entry.createdDate,
-                "updatedDate": entry.updatedDate,
-                "dateText": entry.dateText,
-                "visible": entry.visible,
-                "completed": entry.completed,
-                "total": entry.total,
-                "todos": entry.todos.map(todo => ({
-                    "id": todo.id,
-                    "text": todo.text,
-                    "completed": todo.completed,
-                    "priority": todo.priority
-                }))
-            }
-            copy.searchText = SearchText.searchText(copy)
-            return copy
-        })
-    }
-
     // A press outside every text field ends the editing; `point` is in window coordinates.
     function clearInputFocusAt(point: point) {
         const searchBox = sidebar.searchBox
@@ -211,6 +179,7 @@ D.ApplicationWindow {
         content.forceActiveFocus()
     }
 
+    onSearchTermChanged: notesModel.searchTerm = searchTerm
     onSelectedNoteIdChanged: detailPane.syncDetailTodos(true)
     onClosing: close => {
         close.accepted = false
@@ -218,7 +187,8 @@ D.ApplicationWindow {
     }
 
     Component.onCompleted: {
-        refreshNotes()
+        // The model outlives the scene: a fresh scene starts without a search.
+        notesModel.searchTerm = searchTerm
         ensureSelection()
         detailPane.syncDetailTodos(true)
     }
@@ -226,7 +196,6 @@ D.ApplicationWindow {
     Connections {
         target: app
         function onNotesChanged() {
-            root.refreshNotes()
             root.ensureSelection()
             detailPane.syncDetailTodos(false)
         }
@@ -290,7 +259,7 @@ D.ApplicationWindow {
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             scene: root
-            entries: root.matchingNotes
+            notesModel: root.notesModel
             onNoteMenuRequested: (entry, position) => rowMenu.openFor(entry, position)
         }
 

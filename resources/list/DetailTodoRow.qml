@@ -1,4 +1,5 @@
 import QtQuick
+import "../components/LongText.js" as LongText
 
 // One todo of the selected note: drag handle, checkbox, editor, priority dot and delete button.
 // The first 7 px of the item are the gutter of the list where the drag handle sits.
@@ -12,6 +13,9 @@ Item {
     readonly property var scene: pane.scene
     readonly property string todoId: model.id
     readonly property string todoText: model.text
+    // The editor holds the whole text only while it has the focus, else this shortened one.
+    readonly property string shownText: LongText.shortened(todoText)
+    property bool editing: false
     readonly property bool completed: model.completed
     readonly property string priority: model.priority
     // The note the row was made for: its edits go there even when the selection has moved on.
@@ -42,23 +46,35 @@ Item {
 
     // A change made in another view replaces the text but leaves the caret where the user had it.
     function showTodoText() {
-        if (editor.text === todoText)
+        // Worked out here: this runs before the shownText binding has seen the new text.
+        const wanted = editing ? todoText : LongText.shortened(todoText)
+        if (editor.text === wanted)
             return
         const cursor = editor.cursorPosition
-        editor.text = todoText
+        editor.text = wanted
         editor.cursorPosition = Math.min(cursor, editor.length)
+    }
+
+    function setEditing(value: bool) {
+        if (editing === value)
+            return
+        editing = value
+        showTodoText()
     }
 
     onTodoTextChanged: showTodoText()
 
     function editorFocusChanged() {
         if (editor.activeFocus) {
+            setEditing(true)
             scene.activeTodoEdit = editor
             return
         }
         if (scene.activeTodoEdit === editor)
             scene.activeTodoEdit = null
+        // The whole text is committed, before the editor goes back to the shortened one.
         app.commitNoteTodoText(noteId, todoId, editor.text)
+        setEditing(false)
     }
 
     function handleKey(event: KeyEvent) {
@@ -134,7 +150,7 @@ Item {
                           ? (row.scene.lightTheme ? Qt.rgba(0, 0, 0, 0.42) : Qt.rgba(1, 1, 1, 0.60))
                           : (row.pane.priorityStyle === "simple" || row.priority !== "gray" ? row.dotColor : row.scene.mutedColor)
             Accessible.role: Accessible.CheckBox
-            Accessible.name: row.todoText !== "" ? row.todoText : "新待办"
+            Accessible.name: row.shownText !== "" ? row.shownText : "新待办"
             Accessible.checkable: true
             Accessible.checked: row.completed
             Accessible.onToggleAction: app.toggleNoteTodo(row.noteId, row.todoId)
@@ -184,7 +200,7 @@ Item {
                 font.pixelSize: 13
                 font.strikeout: row.completed
                 selectByMouse: true
-                Accessible.name: row.todoText !== "" ? row.todoText : "新待办"
+                Accessible.name: row.shownText !== "" ? row.shownText : "新待办"
 
                 Keys.onPressed: event => row.handleKey(event)
                 onActiveFocusChanged: row.editorFocusChanged()
@@ -204,7 +220,7 @@ Item {
             TextMetrics {
                 id: textMetrics
                 font: editor.font
-                text: row.pane.wrapping ? "" : row.todoText
+                text: row.pane.wrapping ? "" : row.shownText
                 elide: Text.ElideRight
                 elideWidth: Math.max(0, editorBox.width - editor.leftPadding)
             }
@@ -219,7 +235,7 @@ Item {
                 visible: !editor.activeFocus && row.scene.containsSearchTerm(row.todoText)
                 clip: true
                 textFormat: Text.RichText
-                text: visible ? row.scene.highlightSearchText(row.pane.wrapping ? row.todoText : textMetrics.elidedText) : ""
+                text: visible ? row.scene.highlightSearchText(row.pane.wrapping ? row.shownText : textMetrics.elidedText) : ""
                 wrapMode: row.pane.wrapping ? Text.Wrap : Text.NoWrap
                 verticalAlignment: row.pane.wrapping ? Text.AlignTop : Text.AlignVCenter
                 topPadding: row.pane.wrapping ? editor.topPadding : 0

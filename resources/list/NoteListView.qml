@@ -6,8 +6,9 @@ Item {
     id: view
 
     required property QtObject scene
-    // The entries of the notes list that match the search, newest first.
-    required property var entries
+    // The notes that match the search, newest first (NotesListModel): the list builds rows
+    // only for what it shows, and the model keeps the rows that stay through a change.
+    required property var notesModel
     // How far a wheel can shift a short list, either way.
     readonly property real elasticSpan: 20
     property real elasticOffset: 0
@@ -46,62 +47,9 @@ Item {
         returnTimer.restart()
     }
 
-    // One row per matching note, kept by note id. The rows follow the entries with as few
-    // removals and insertions as it takes, so a key press in the search keeps the rows that
-    // still match, with their hover and delete states, and builds only the rows it brings in.
-    // `rowKeys` mirrors the model's keys: reading them back from the model costs far more.
-    property var rowKeys: []
-    function syncRows() {
-        const keys = rowKeys
-        const wanted = new Set(entries.map(entry => entry.id))
-        let row = 0
-        let next = 0
-        while (next < entries.length) {
-            let stale = row
-            while (stale < keys.length && !wanted.has(keys[stale]))
-                ++stale
-            if (stale > row) {
-                rowModel.remove(row, stale - row)
-                keys.splice(row, stale - row)
-            }
-            if (row < keys.length && keys[row] === entries[next].id) {
-                ++row
-                ++next
-                continue
-            }
-            // The entries before the next one that has this row go in ahead of it, at once.
-            const following = row < keys.length ? keys[row] : undefined
-            const added = []
-            while (next < entries.length && entries[next].id !== following)
-                added.push(entries[next++].id)
-            rowModel.insert(row, added.map(key => ({ "noteKey": key })))
-            keys.splice(row, 0, ...added)
-            row += added.length
-        }
-        if (row < keys.length) {
-            rowModel.remove(row, keys.length - row)
-            keys.splice(row)
-        }
-    }
-
-    readonly property var entriesById: {
-        const map = {}
-        for (const entry of entries)
-            map[entry.id] = entry
-        return map
-    }
-
-    onEntriesChanged: syncRows()
     onShortContentChanged: snapTimer.restart()
     onHeightChanged: snapTimer.restart()
-    Component.onCompleted: {
-        syncRows()
-        snapTimer.restart()
-    }
-
-    ListModel {
-        id: rowModel
-    }
+    Component.onCompleted: snapTimer.restart()
 
     // The offset snaps back on the next turn of the event loop, once the layout has settled.
     Timer {
@@ -132,7 +80,7 @@ Item {
         width: parent.width
         height: parent.height
         clip: true
-        model: rowModel
+        model: view.notesModel
         boundsBehavior: Flickable.DragAndOvershootBounds
 
         rebound: Transition {
@@ -147,13 +95,8 @@ Item {
         onContentHeightChanged: snapTimer.restart()
 
         delegate: NoteRow {
-            required property string noteKey
-
             width: ListView.view.width
             scene: view.scene
-            // Rows made while the lookup has not caught up with new entries yet show an empty
-            // note for that moment.
-            entry: view.entriesById[noteKey] || ({ "id": noteKey, "title": "", "dateText": "", "completed": 0, "total": 0, "todos": [] })
             onMenuRequested: position => view.menuRequested(entry, position)
         }
 

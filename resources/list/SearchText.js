@@ -23,37 +23,6 @@ function containsSearchTerm(value, term) {
     return needle !== "" && textOf(value).toLowerCase().indexOf(needle) >= 0
 }
 
-// The lower-cased title and todo texts, one per line. The scene keeps this with each entry,
-// so that a key press neither lower-cases the whole list again nor looks at each text alone.
-function searchText(entry) {
-    const todos = entry && entry.todos ? entry.todos : []
-    const texts = [textOf(entry ? entry.title : "")]
-    for (let i = 0; i < todos.length; ++i)
-        texts.push(textOf(todos[i].text))
-    return texts.join("\n").toLowerCase()
-}
-
-// A list entry matches when the term, lower-cased but untrimmed, occurs in its title or in
-// any of its todo texts; every entry matches an empty term.
-function noteMatches(entry, term) {
-    const needle = textOf(term).toLowerCase()
-    if (needle === "")
-        return true
-    if (!entry)
-        return false
-    // A term without a line break cannot reach across the line between two texts.
-    if (entry.searchText !== undefined && needle.indexOf("\n") < 0)
-        return entry.searchText.indexOf(needle) >= 0
-    if (textOf(entry.title).toLowerCase().indexOf(needle) >= 0)
-        return true
-    const todos = entry.todos || []
-    for (let i = 0; i < todos.length; ++i) {
-        if (textOf(todos[i].text).toLowerCase().indexOf(needle) >= 0)
-            return true
-    }
-    return false
-}
-
 // The escaped text with every occurrence of the trimmed term wrapped in a highlight span.
 function highlightSearchText(text, term, lightTheme) {
     const value = textOf(text)

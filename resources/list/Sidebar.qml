@@ -7,8 +7,8 @@ Item {
     id: sidebar
 
     required property QtObject scene
-    // The entries of the notes list that match the search, newest first.
-    required property var entries
+    // The notes that match the search, newest first (NotesListModel).
+    required property var notesModel
     readonly property alias searchBox: searchBox
     readonly property alias noteList: noteList
 
@@ -61,7 +61,7 @@ Item {
                 width: parent.width
                 height: parent.height - searchBox.height - header.height - 2 * parent.spacing
                 scene: sidebar.scene
-                entries: sidebar.entries
+                notesModel: sidebar.notesModel
                 onMenuRequested: (entry, position) => sidebar.noteMenuRequested(entry, position)
             }
         }

@@ -68,6 +68,13 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     , m_dataTransfer(std::make_unique<DataTransfer>(*m_notes, *m_usageEvents))
     , m_fileChooser(std::make_unique<DialogFileChooser>())
 {
+    m_notesListModel
+        = new NotesListModel([this]() -> const QJsonArray & { return m_notes->notes(); },
+                             [this](const QString &noteId) { return m_noteWindows->isNoteWindowVisible(noteId); },
+                             this);
+    // The list model follows a change before the scenes hear of it (a scene's handlers of
+    // notesChanged run ahead of every C++ slot), so that what they read is current.
+    connect(m_notes, &NotesStore::notesChanged, m_notesListModel, &NotesListModel::refresh);
     // The scenes hear of a change before the note windows re-read it.
     connect(m_notes, &NotesStore::notesChanged, this, &TodoApp::notesChanged);
     connect(m_settings, &SettingsStore::settingsChanged, this, &TodoApp::settingsChanged);
@@ -89,6 +96,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     connect(m_calendarSyncs, &CalendarSyncRuns::finished, this, &TodoApp::calendarSyncFinished);
 
     m_noteWindows = new NoteWindows(*m_notes, *m_summaries, *m_usageEvents, this, createWindowHints(), this);
+    connect(m_noteWindows, &NoteWindows::windowsChanged, m_notesListModel, &NotesListModel::refresh);
     connect(m_noteWindows, &NoteWindows::windowsChanged, this, &TodoApp::notesChanged);
     // What was said while no window showed reaches the first one that opens.
     connect(m_noteWindows, &NoteWindows::windowsChanged, m_storeNotices, &StoreNotices::deliverPending);

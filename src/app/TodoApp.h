@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/NotesListModel.h"
 #include "telemetry/UsageEvents.h"
 
 #include <QJsonArray>
@@ -43,6 +44,8 @@ class TodoApp final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList notesList READ notesList NOTIFY notesChanged)
+    // The same notes as a model, for the main window's list; it follows notesChanged itself.
+    Q_PROPERTY(NotesListModel *notesListModel READ notesListModel CONSTANT)
     Q_PROPERTY(QVariantList eventsList READ eventsList NOTIFY eventsChanged)
     Q_PROPERTY(QString theme READ theme NOTIFY settingsChanged)
     Q_PROPERTY(QString noteTheme READ noteTheme NOTIFY settingsChanged)
@@ -77,6 +80,7 @@ public:
     void start();
 
     QVariantList notesList() const;
+    NotesListModel *notesListModel() const { return m_notesListModel; }
     QVariantList eventsList() const;
     QString theme() const;
     QString noteTheme() const;
@@ -278,6 +282,7 @@ private:
     MainWindowLook *m_look;
     CalendarSyncRuns *m_calendarSyncs;
     std::unique_ptr<NotesList::Reader> m_notesList;
+    NotesListModel *m_notesListModel;
     std::unique_ptr<Summaries> m_summaries;
     std::unique_ptr<TodoOperations> m_todoOperations;
     std::unique_ptr<DataTransfer> m_dataTransfer;

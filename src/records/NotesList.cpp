@@ -12,7 +12,16 @@ namespace NotesList {
 
 namespace {
 
-QVariantMap noteEntry(const QJsonObject &note, bool visible)
+// The title as the list shows it: "无标题" for a note without one.
+QString entryTitle(const QJsonObject &note)
+{
+    const QJsonValue title = note.value(QLatin1String("title"));
+    return title.isString() ? title.toString() : QStringLiteral("无标题");
+}
+
+} // namespace
+
+QVariantMap entry(const QJsonObject &note, bool visible)
 {
     const QJsonArray todos = note.value(QLatin1String("todos")).toArray();
     int completed = 0;
@@ -24,13 +33,12 @@ QVariantMap noteEntry(const QJsonObject &note, bool visible)
     for (const QJsonValue &todo : NoteRecords::displayOrderedTodos(todos))
         todoEntries.append(NoteRecords::todoEntry(todo.toObject()));
 
-    const QJsonValue title = note.value(QLatin1String("title"));
     const QJsonValue createdDate = note.value(QLatin1String("createdDate"));
     const QString date = displayDate(note);
     const QDateTime parsedDate = QDateTime::fromString(date, Qt::ISODate);
     return {
         {QStringLiteral("id"), NoteRecords::fieldText(note.value(QLatin1String("id")))},
-        {QStringLiteral("title"), title.isString() ? title.toString() : QStringLiteral("无标题")},
+        {QStringLiteral("title"), entryTitle(note)},
         {QStringLiteral("createdDate"), createdDate.isString() ? createdDate.toString() : QString()},
         {QStringLiteral("updatedDate"), date},
         {QStringLiteral("dateText"),
@@ -42,7 +50,25 @@ QVariantMap noteEntry(const QJsonObject &note, bool visible)
     };
 }
 
-} // namespace
+QStringList lowerSearchTexts(const QJsonObject &note)
+{
+    QStringList texts = {entryTitle(note).toLower()};
+    for (const QJsonValue &todo : note.value(QLatin1String("todos")).toArray()) {
+        const QJsonValue text = todo.toObject().value(QLatin1String("text"));
+        if (text.isString())
+            texts.append(text.toString().toLower());
+    }
+    return texts;
+}
+
+bool textsMatch(const QStringList &lowerTexts, const QString &term)
+{
+    const QString needle = term.toLower();
+    if (needle.isEmpty())
+        return true;
+    return std::any_of(
+        lowerTexts.cbegin(), lowerTexts.cend(), [&](const QString &text) { return text.contains(needle); });
+}
 
 QString creationKey(const QJsonObject &note)
 {
@@ -96,7 +122,7 @@ void Reader::rebuild(const QJsonArray &notes)
         if (kept && kept->note == note)
             sorted.push_back(*kept);
         else
-            sorted.push_back({note, id, creationKey(note), noteEntry(note, false)});
+            sorted.push_back({note, id, creationKey(note), entry(note, false)});
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const Entry &a, const Entry &b) { return a.key > b.key; });
     m_sorted = std::move(sorted);

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -20,6 +21,15 @@ QString displayDate(const QJsonObject &note);
 
 // Tells whether a note's desktop window is showing, by note id.
 using WindowVisible = std::function<bool(const QString &)>;
+
+// One note's entry, "visible" as given.
+QVariantMap entry(const QJsonObject &note, bool visible);
+
+// The note's title and todo texts, lower-cased, as the search looks at them.
+QStringList lowerSearchTexts(const QJsonObject &note);
+// Whether a search term finds a note, given its lower-cased texts: the term, lower-cased but
+// not trimmed, occurs in the title or in one of the todo texts. An empty term finds every note.
+bool textsMatch(const QStringList &lowerTexts, const QString &term);
 
 // Builds the list entries.
 QVariantList build(const QJsonArray &notes, const WindowVisible &windowVisible);

@@ -1,10 +1,15 @@
 // The main window of the real app as the window manager sees it: opened by a forwarded
 // "--list", raised again by the next one while it shows, hidden (not closed) by its close
-// request, and built afresh by the next "--list" after that.
+// request, and built afresh by the next "--list" after that; and opened over stores far
+// larger than usual, which must leave the app answering launches and SIGTERM.
 
 #include "DesktopApp.h"
 #include "X11Probe.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace DesktopTest;
@@ -49,6 +54,37 @@ bool activateAndKeep(WId window)
         X11Probe::WaitMs);
 }
 
+// A todo of 600,000 characters (Chinese and ASCII, no line break) and a short one.
+QJsonArray longTodoNote()
+{
+    QString text;
+    while (text.size() < 600000)
+        text += u"很长的待办 long todo text "_s;
+    return {noteRecord(u"long"_s,
+                       NoteGeometry,
+                       u"normal"_s,
+                       false,
+                       u"2025-01-01T09:00:00"_s,
+                       {todoRecord(u"t1"_s, text.left(600000)), todoRecord(u"t2"_s, u"短的"_s)})};
+}
+
+QJsonArray manyNotes(int count)
+{
+    QJsonArray notes;
+    for (int i = 0; i < count; ++i) {
+        const QString created = QDateTime(QDate(2025, 1, 1), QTime(0, 0)).addSecs(i).toString(Qt::ISODate);
+        const QString id = QString::number(i + 1);
+        notes.append(
+            noteRecord(id,
+                       NoteGeometry,
+                       u"normal"_s,
+                       false,
+                       created,
+                       {todoRecord(id + u"a"_s, u"准备会议材料 "_s + id), todoRecord(id + u"b"_s, u"回复邮件"_s)}));
+    }
+    return notes;
+}
+
 } // namespace
 
 class MainWindowTest final : public QObject
@@ -91,6 +127,42 @@ private Q_SLOTS:
         QVERIFY(!X11Probe::isViewable(first));
         QCOMPARE(X11Probe::rootGeometry(second).size(), QSize(960, 680));
         endApp(app);
+    }
+
+    void largeStoresOpenTheMainWindowAndTheAppStillAnswers_data()
+    {
+        QTest::addColumn<QJsonArray>("notes");
+        QTest::addColumn<bool>("wrapping");
+        // Without wrapping, the one line of the todo was laid out whole, for minutes.
+        QTest::newRow("a 600,000-character todo, one line") << longTodoNote() << false;
+        QTest::newRow("10,000 notes") << manyNotes(10000) << true;
+    }
+
+    // The figures are bench_large_notes'; here the window must show and the app must answer.
+    void largeStoresOpenTheMainWindowAndTheAppStillAnswers()
+    {
+        QFETCH(QJsonArray, notes);
+        QFETCH(bool, wrapping);
+        DesktopApp app;
+        QVERIFY(app.seedNotes(notes));
+        const QJsonObject settings {{u"todosWrapEnabled"_s, wrapping}};
+        QVERIFY(
+            writeFile(QFileInfo(app.notesPath()).dir().filePath(u"settings.json"_s), QJsonDocument(settings).toJson()));
+        QVERIFY2(app.start({u"--list"_s}), qPrintable(app.process().describe()));
+        const WId window = waitForMainWindow(app);
+        QVERIFY2(window != 0, qPrintable(app.process().describe()));
+        QCOMPARE(X11Probe::rootGeometry(window).size(), QSize(960, 680));
+
+        // A launch forwarded while the window shows the note is routed, and SIGTERM ends the app.
+        const qsizetype routedBefore = app.process().routingLines().size();
+        QVERIFY(forward(app, {u"--list"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(app.process().routingLines().size(), routedBefore + 1, X11Probe::WaitMs);
+        QVERIFY2(app.quit(), qPrintable(app.process().describe()));
+        // The app lives long enough here to try the telemetry endpoint, which no one serves.
+        QStringList problems = app.process().problemLines();
+        problems.removeIf([](const QString &line) { return line.contains(u"Telemetry upload failed"_s); });
+        QCOMPARE(problems, QStringList());
+        QCOMPARE(app.notes().size(), notes.size());
     }
 };
 

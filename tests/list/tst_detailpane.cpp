@@ -367,6 +367,31 @@ private Q_SLOTS:
         QVERIFY(scene.root()->property("activeTodoEdit").value<QQuickItem *>() == nullptr);
     }
 
+    // A long todo shows its start until its editor takes the focus; editing it keeps it whole.
+    void longTodoIsShortenedUntilEdited_data() { enterInTodoEditor_data(); }
+
+    void longTodoIsShortenedUntilEdited()
+    {
+        QFETCH(bool, wrapping);
+
+        const QString text = QString(5000, u'x') + u"end"_s;
+        DetailScene scene({note(u"n1"_s, u"Today"_s, {todo(u"a"_s, text), todo(u"b"_s, u"Beta"_s)})});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, wrapping}}));
+        QQuickItem *editor = scene.editor(u"a"_s);
+        const QString shown = editor->property("text").toString();
+        QVERIFY2(shown.size() < 2100 && shown.endsWith(u'…'), qPrintable(QString::number(shown.size())));
+        // One line reaches far past the window: a click near its start.
+        QTest::mouseClick(
+            scene.window, Qt::LeftButton, {}, editor->mapToScene(QPointF(20, editor->height() / 2)).toPoint());
+        QTRY_VERIFY(editor->hasActiveFocus());
+        QCOMPARE(editor->property("text").toString(), text);
+        QTest::keyClick(scene.window, Qt::Key_Escape);
+        QVERIFY(!editor->hasActiveFocus());
+        QCOMPARE(editor->property("text").toString(), shown);
+        QCOMPARE(scene.storedNote(u"n1"_s).value(u"todos"_s).toArray().at(0).toObject().value(u"text"_s).toString(),
+                 text);
+    }
+
     // The progress text, bar and priority count of the selected note.
     void progress_data()
     {

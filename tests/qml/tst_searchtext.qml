@@ -82,28 +82,6 @@ TestCase {
         compare(SearchText.containsSearchTerm(data.value, data.term), data.expected)
     }
 
-    function test_matches_data() {
-        return [
-            { tag: "empty term", note: entry("A", []), term: "", expected: true },
-            { tag: "title", note: entry("Shopping", []), term: "shop", expected: true },
-            { tag: "todo only", note: entry("A", ["xABCx"]), term: "abc", expected: true },
-            { tag: "untrimmed term", note: entry("A", ["a b"]), term: " b", expected: true },
-            { tag: "untrimmed term misses", note: entry("A", ["ab"]), term: " b", expected: false },
-            { tag: "nothing", note: entry("A", ["x"]), term: "y", expected: false },
-            { tag: "not across title and todo", note: entry("ab", ["cd"]), term: "bc", expected: false },
-            { tag: "not across two todos", note: entry("A", ["ab", "cd"]), term: "bc", expected: false },
-            { tag: "line break not across todos", note: entry("A", ["ab", "cd"]), term: "b\nc", expected: false },
-            { tag: "line break inside a todo", note: entry("A", ["ab\ncd"]), term: "b\nc", expected: true },
-        ]
-    }
-
-    // The scene keeps each entry's lower-cased text; it must give the same answers.
-    function test_matches(data) {
-        compare(SearchText.noteMatches(data.note, data.term), data.expected)
-        const kept = Object.assign({ "searchText": SearchText.searchText(data.note) }, data.note)
-        compare(SearchText.noteMatches(kept, data.term), data.expected)
-    }
-
     function test_excerpt_data() {
         const thirty = "abcdefghijklmnopqrstuvwxyz0123"
         return [

@@ -1,8 +1,11 @@
 #include "records/NotesList.h"
+#include "records/NotesListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,6 +18,52 @@ QVariantMap onlyEntry(const QByteArray &notesJson)
 {
     const QVariantList entries = NotesList::build(QJsonDocument::fromJson(notesJson).array(), NoWindowShowing);
     return entries.size() == 1 ? entries.first().toMap() : QVariantMap();
+}
+
+// The model's rows as note ids, read through its roles as a view reads them.
+QStringList rowIds(const NotesListModel &model)
+{
+    QStringList ids;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        const QString id = model.data(index, NotesListModel::NoteIdRole).toString();
+        if (model.data(index, NotesListModel::EntryRole).toMap().value(u"id"_s).toString() != id)
+            return {u"entry of another note in row "_s + QString::number(row)};
+        ids.append(id);
+    }
+    return ids;
+}
+
+// The model over a store it reads through a reference, as the app's is.
+struct ModelOverNotes
+{
+    explicit ModelOverNotes(const QByteArray &json)
+        : notes(QJsonDocument::fromJson(json).array())
+        , model([this]() -> const QJsonArray & { return notes; }, NoWindowShowing)
+        , tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest)
+    { }
+    void change(const QByteArray &json)
+    {
+        notes = QJsonDocument::fromJson(json).array();
+        model.refresh();
+    }
+    QJsonArray notes;
+    NotesListModel model;
+    QAbstractItemModelTester tester;
+};
+
+QByteArray notesWithTexts(int count)
+{
+    QJsonArray notes;
+    for (int i = 0; i < count; ++i) {
+        notes.append(QJsonObject {
+            {u"id"_s, QString::number(i)},
+            {u"title"_s, u"note %1"_s.arg(i)},
+            {u"createdDate"_s, u"2024-01-01T00:00:%1"_s.arg(i, 2, 10, QLatin1Char('0'))},
+            {u"todos"_s, QJsonArray {QJsonObject {{u"id"_s, u"t"_s}, {u"text"_s, i % 3 == 0 ? u"Fizz"_s : u"x"_s}}}},
+        });
+    }
+    return QJsonDocument(notes).toJson();
 }
 
 } // namespace
@@ -38,6 +87,12 @@ private Q_SLOTS:
     void visibilityComesFromTheWindows();
     void readerFollowsEveryChange_data();
     void readerFollowsEveryChange();
+    void searchMatches_data();
+    void searchMatches();
+    void modelFollowsEveryChange_data();
+    void modelFollowsEveryChange();
+    void modelSearchKeepsTheRowsThatStillMatch();
+    void modelAnswersForAnyNote();
 };
 
 void TestNotesList::init()
@@ -249,6 +304,131 @@ void TestNotesList::readerFollowsEveryChange()
     shown = u"b"_s;
     QCOMPARE(reader.read(second, showing), NotesList::build(second, showing));
     QCOMPARE(reader.read(second, NoWindowShowing), NotesList::build(second, NoWindowShowing));
+}
+
+void TestNotesList::searchMatches_data()
+{
+    QTest::addColumn<QByteArray>("note");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("expected");
+
+    const auto note = [](const QString &title, const QStringList &texts) {
+        QJsonArray todos;
+        for (const QString &text : texts)
+            todos.append(QJsonObject {{u"id"_s, text}, {u"text"_s, text}});
+        return QJsonDocument(QJsonObject {{u"title"_s, title}, {u"todos"_s, todos}}).toJson();
+    };
+    QTest::newRow("empty term") << note(u"A"_s, {}) << QString() << true;
+    QTest::newRow("title") << note(u"Shopping"_s, {}) << u"shop"_s << true;
+    QTest::newRow("todo only") << note(u"A"_s, {u"xABCx"_s}) << u"abc"_s << true;
+    QTest::newRow("untrimmed term") << note(u"A"_s, {u"a b"_s}) << u" b"_s << true;
+    QTest::newRow("untrimmed term misses") << note(u"A"_s, {u"ab"_s}) << u" b"_s << false;
+    QTest::newRow("nothing") << note(u"A"_s, {u"x"_s}) << u"y"_s << false;
+    QTest::newRow("not across title and todo") << note(u"ab"_s, {u"cd"_s}) << u"bc"_s << false;
+    QTest::newRow("not across two todos") << note(u"A"_s, {u"ab"_s, u"cd"_s}) << u"bc"_s << false;
+    QTest::newRow("line break not across todos") << note(u"A"_s, {u"ab"_s, u"cd"_s}) << u"b\nc"_s << false;
+    QTest::newRow("line break inside a todo") << note(u"A"_s, {u"ab\ncd"_s}) << u"b\nc"_s << true;
+    QTest::newRow("untitled by its shown title") << QByteArray(R"({"todos":[]})") << u"无标题"_s << true;
+    QTest::newRow("chinese") << note(u"周报"_s, {u"准备会议材料"_s}) << u"会议"_s << true;
+}
+
+void TestNotesList::searchMatches()
+{
+    QFETCH(QByteArray, note);
+    QFETCH(QString, term);
+    QFETCH(bool, expected);
+
+    const QJsonObject record = QJsonDocument::fromJson(note).object();
+    QCOMPARE(NotesList::textsMatch(NotesList::lowerSearchTexts(record), term), expected);
+}
+
+void TestNotesList::modelFollowsEveryChange_data()
+{
+    readerFollowsEveryChange_data();
+}
+
+// The rows are those of a fresh build, with or without a search, after every change; the
+// tester checks that each change was announced as the views need it.
+void TestNotesList::modelFollowsEveryChange()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    for (const QString &term : {QString(), u"a"_s}) {
+        ModelOverNotes store(before);
+        store.model.setSearchTerm(term);
+        const auto expected = [&] {
+            QStringList ids;
+            for (const QVariant &entry : NotesList::build(store.notes, NoWindowShowing)) {
+                const QVariantMap map = entry.toMap();
+                QStringList texts = {map.value(u"title"_s).toString().toLower()};
+                for (const QVariant &todo : map.value(u"todos"_s).toList())
+                    texts.append(todo.toMap().value(u"text"_s).toString().toLower());
+                if (NotesList::textsMatch(texts, term))
+                    ids.append(map.value(u"id"_s).toString());
+            }
+            return ids;
+        };
+        QCOMPARE(rowIds(store.model), expected());
+        QSignalSpy counts(&store.model, &NotesListModel::countChanged);
+        const int rowsBefore = store.model.count();
+        store.change(after);
+        QCOMPARE(rowIds(store.model), expected());
+        QCOMPARE(counts.size(), store.model.count() == rowsBefore ? 0 : 1);
+    }
+}
+
+void TestNotesList::modelSearchKeepsTheRowsThatStillMatch()
+{
+    ModelOverNotes store(notesWithTexts(30));
+    QCOMPARE(store.model.count(), 30);
+    QSignalSpy resets(&store.model, &QAbstractItemModel::modelReset);
+    QSignalSpy removals(&store.model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy insertions(&store.model, &QAbstractItemModel::rowsInserted);
+
+    // "note 19" to "note 10" and "note 1" stay; 29 to 20, 9 to 2 and 0 go, in three runs.
+    store.model.setSearchTerm(u"note 1"_s);
+    QCOMPARE(rowIds(store.model).size(), 11);
+    QCOMPARE(store.model.noteIdAt(0), u"19"_s);
+    QCOMPARE(store.model.indexOfNote(u"1"_s), 10);
+    QCOMPARE(store.model.indexOfNote(u"2"_s), -1);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(insertions.size(), 0);
+    QCOMPARE(removals.size(), 3);
+
+    store.model.setSearchTerm(u"fizz"_s);
+    QCOMPARE(rowIds(store.model),
+             QStringList({u"27"_s, u"24"_s, u"21"_s, u"18"_s, u"15"_s, u"12"_s, u"9"_s, u"6"_s, u"3"_s, u"0"_s}));
+    QCOMPARE(resets.size(), 0);
+
+    // A change that leaves the rows in place only updates them.
+    removals.clear();
+    insertions.clear();
+    QSignalSpy updates(&store.model, &QAbstractItemModel::dataChanged);
+    store.notes.replace(
+        0, QJsonObject {{u"id"_s, u"0"_s}, {u"title"_s, u"FIZZ"_s}, {u"createdDate"_s, u"2024-01-01T00:00:00"_s}});
+    store.model.refresh();
+    QCOMPARE(store.model.count(), 10);
+    QCOMPARE(removals.size() + insertions.size(), 0);
+    QCOMPARE(updates.size(), 1);
+    QCOMPARE(
+        store.model.data(store.model.index(9), NotesListModel::EntryRole).toMap().value(u"todos"_s).toList().size(), 0);
+
+    store.model.setSearchTerm(QString());
+    QCOMPARE(store.model.count(), 30);
+}
+
+void TestNotesList::modelAnswersForAnyNote()
+{
+    ModelOverNotes store(notesWithTexts(3));
+    store.model.setSearchTerm(u"fizz"_s);
+    QCOMPARE(rowIds(store.model), QStringList({u"0"_s}));
+    // A note the search hides still has its entry, for the note it leaves selected.
+    const QVariantMap hidden = store.model.entryFor(u"2"_s).toMap();
+    QCOMPARE(hidden, NotesList::build(store.notes, NoWindowShowing).first().toMap());
+    QVERIFY(store.model.entryFor(u"gone"_s).isNull());
+    QCOMPARE(store.model.noteIdAt(1), QString());
+    QCOMPARE(store.model.noteIdAt(-1), QString());
 }
 
 QTEST_GUILESS_MAIN(TestNotesList)
