@@ -9,6 +9,7 @@ B.Button {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: control.textColor
         opacity: control.enabled ? 1 : 0.4

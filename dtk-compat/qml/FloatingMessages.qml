@@ -83,6 +83,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 450 - 24 - (message.iconName !== "" ? 28 : 0))
                     text: message.content
+                    textFormat: Text.PlainText
                     color: messageColumn.palette.text
                     font.pixelSize: 13
                     wrapMode: Text.Wrap

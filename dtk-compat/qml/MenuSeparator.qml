@@ -21,6 +21,7 @@ B.MenuSeparator {
             id: caption
             visible: control.text !== ""
             text: control.text
+            textFormat: Text.PlainText
             color: Qt.rgba(control.palette.text.r, control.palette.text.g, control.palette.text.b, 0.5)
             font.pixelSize: 12
         }

@@ -107,6 +107,7 @@ Item {
         sourceComponent: Text {
             objectName: "titleBarTitle"
             text: control.title
+            textFormat: Text.PlainText
             color: control.textColor
             font.pixelSize: 14
             elide: Text.ElideMiddle

@@ -65,6 +65,7 @@ DAboutDialog::DAboutDialog(QWidget *parent)
     left->addWidget(m_logoLabel);
     m_productNameLabel = new QLabel;
     m_productNameLabel->setObjectName(QStringLiteral("ProductNameLabel"));
+    m_productNameLabel->setTextFormat(Qt::PlainText);
     m_productNameLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_productNameLabel->setWordWrap(true);
     QFont nameFont = m_productNameLabel->font();
@@ -83,12 +84,14 @@ DAboutDialog::DAboutDialog(QWidget *parent)
     right->setContentsMargins(0, 0, 10, 0);
     addCaption(right, QStringLiteral("版本"));
     m_versionLabel = addEntry(right, QStringLiteral("VersionLabel"));
+    m_versionLabel->setTextFormat(Qt::PlainText);
     m_websiteCaption = addCaption(right, QStringLiteral("主页"));
     m_websiteLabel = addEntry(right, QStringLiteral("WebsiteLabel"));
     m_websiteLabel->setOpenExternalLinks(true);
     m_websiteLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
     addCaption(right, QStringLiteral("描述"));
     m_descriptionLabel = addEntry(right, QStringLiteral("DescriptionLabel"));
+    m_descriptionLabel->setTextFormat(Qt::PlainText);
     m_descriptionLabel->setFixedWidth(DescriptionWidth);
     m_acknowledgementCaption = addCaption(right, QStringLiteral("鸣谢"));
     m_acknowledgementLabel = addEntry(right, QString());

@@ -58,6 +58,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, toast.width - 28)
         text: toast.shownText
+        textFormat: Text.PlainText
         font.pixelSize: 12
         color: toast.lightTheme ? Qt.rgba(0, 0, 0, 0.78) : "white"
         horizontalAlignment: Text.AlignHCenter

@@ -54,6 +54,7 @@ Popup {
             Layout.leftMargin: 18
             Layout.rightMargin: 18
             text: "确认删除「" + dialog.scene.contextDeleteNoteTitle + "」？"
+            textFormat: Text.PlainText
             color: dialog.scene.mutedColor
             font.pixelSize: 13
             horizontalAlignment: Text.AlignHCenter

@@ -8,9 +8,12 @@ function textOf(value) {
 }
 
 // Makes a text safe to show as rich text: markup in it shows literally and loads nothing.
+// This is the one place where the main window turns the user's text into markup.
 function escapeRichText(text) {
     return textOf(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
         .replace(/"/g, "&quot;").replace(/'/g, "&#39;")
+        // Rich text would fold line breaks and runs of spaces, which the plain text shows.
+        .replace(/\r\n|\r|\n/g, "<br>").replace(/(^|<br>| ) /g, "$1&nbsp;")
 }
 
 function normalizedTerm(term) {

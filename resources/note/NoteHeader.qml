@@ -108,6 +108,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: !titleField.activeFocus
             text: header.shortTitle
+            textFormat: Text.PlainText
             color: header.theme.textColor
             font: titleField.font
             Accessible.ignored: true

@@ -38,6 +38,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, toast.width - 36)
         text: toast.shownText
+        textFormat: Text.PlainText
         font.pixelSize: 13
         color: toast.colors.light ? "white" : "#222222"
         elide: Text.ElideRight

@@ -45,6 +45,7 @@ Dtk::Widget::DLabel *styledLabel(const QString &text, const QString &objectName,
 {
     auto *label = new Dtk::Widget::DLabel(text, parent);
     label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
     if (!source)
         return label;
     label->setFont(source->font());

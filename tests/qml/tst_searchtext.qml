@@ -37,6 +37,9 @@ TestCase {
             { tag: "quotes", text: "it's \"x\"", expected: "it&#39;s &quot;x&quot;" },
             { tag: "undefined", text: undefined, expected: "" },
             { tag: "number", text: 42, expected: "42" },
+            { tag: "line breaks", text: "a\nb\r\nc\rd", expected: "a<br>b<br>c<br>d" },
+            { tag: "runs of spaces", text: " a  b   c", expected: "&nbsp;a &nbsp;b &nbsp; c" },
+            { tag: "space after a break", text: "a\n b", expected: "a<br>&nbsp;b" },
         ]
     }
 
@@ -61,6 +64,8 @@ TestCase {
                         + lightMark + "b</span>&gt;" },
             { tag: "match inside markup", text: "a<img>", term: "img", light: true,
               expected: "a&lt;" + lightMark + "img</span>&gt;" },
+            { tag: "line break kept", text: "<i>\nx", term: "x", light: true,
+              expected: "&lt;i&gt;<br>" + lightMark + "x</span>" },
         ]
     }
 

@@ -100,6 +100,9 @@ void TestAboutDialog::contents()
     QCOMPARE(dialog->findChild<QLabel *>(u"ProductNameLabel"_s)->text(), u"Quillet待办"_s);
     QCOMPARE(dialog->findChild<QLabel *>(u"VersionLabel"_s)->text(), u"2.1.1"_s);
     QCOMPARE(dialog->findChild<QLabel *>(u"DescriptionLabel"_s)->text(), u"一个面向 deepin/UOS 桌面的轻量待办工具。"_s);
+    // Labels left to guess their format would run a version or name that looks like markup.
+    for (const QString &name : {u"ProductNameLabel"_s, u"VersionLabel"_s, u"DescriptionLabel"_s})
+        QCOMPARE(dialog->findChild<QLabel *>(name)->textFormat(), Qt::PlainText);
 
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -129,6 +132,8 @@ void TestAboutDialog::authorRowFollowsTheDescription()
     QCOMPARE(layout->itemAt(index + 3)->widget(), author);
     QCOMPARE(title->text(), u"作者"_s);
     QCOMPARE(author->text(), u"Quillet 开发组"_s);
+    QCOMPARE(title->textFormat(), Qt::PlainText);
+    QCOMPARE(author->textFormat(), Qt::PlainText);
     QVERIFY(qobject_cast<Dtk::Widget::DLabel *>(title));
     QVERIFY(qobject_cast<Dtk::Widget::DLabel *>(author));
 
