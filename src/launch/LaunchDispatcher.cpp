@@ -14,6 +14,7 @@ LaunchDispatcher::LaunchDispatcher(Targets targets, QObject *parent)
 
 void LaunchDispatcher::handleInitialLaunch(const QStringList &arguments, int attempt)
 {
+    // A retry spends what the first attempt left.
     if (attempt == 0 || !m_budget)
         m_budget.emplace();
     const RoutingBudget &budget = *m_budget;

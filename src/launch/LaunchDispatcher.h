@@ -1,9 +1,9 @@
 #pragma once
 
+#include "RoutingBudget.h"
+
 #include <QObject>
 #include <QStringList>
-
-#include "RoutingBudget.h"
 
 #include <functional>
 #include <optional>
