@@ -1,5 +1,6 @@
 #include "AutostartTiming.h"
 
+#include "RoutingBudget.h"
 #include "peers/SystemdUserManagerClient.h"
 
 #include <QFile>
@@ -65,7 +66,10 @@ QString defaultEntryPath()
         + QStringLiteral("/autostart/quillet-todo.desktop");
 }
 
-bool checkDdeAutostartTiming(QString *description, const QString &entryPath, const MonotonicClock &clock)
+bool checkDdeAutostartTiming(QString *description,
+                             const RoutingBudget &budget,
+                             const QString &entryPath,
+                             const MonotonicClock &clock)
 {
     const std::optional<EntryState> entry = readEntry(entryPath);
     if (!entry) {
@@ -80,12 +84,16 @@ bool checkDdeAutostartTiming(QString *description, const QString &entryPath, con
     }
 
     const SystemdUserManagerClient systemd;
-    const std::optional<QString> unitPath = systemd.unitPath(QStringLiteral("dde-autostart.service"));
+    int timeoutMs = budget.callTimeoutMs();
+    const std::optional<QString> unitPath
+        = timeoutMs > 0 ? systemd.unitPath(QStringLiteral("dde-autostart.service"), timeoutMs) : std::nullopt;
     if (!unitPath) {
         *description = QStringLiteral("entry=enabled, systemdUnit=unavailable");
         return false;
     }
-    const std::optional<quint64> activeUs = systemd.activeEnterTimestampMonotonic(*unitPath);
+    timeoutMs = budget.callTimeoutMs();
+    const std::optional<quint64> activeUs
+        = timeoutMs > 0 ? systemd.activeEnterTimestampMonotonic(*unitPath, timeoutMs) : std::nullopt;
     if (!activeUs) {
         *description = QStringLiteral("entry=enabled, systemdTimestamp=unavailable");
         return false;

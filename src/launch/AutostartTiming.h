@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class RoutingBudget;
+
 // Tells a login autostart by timing when the launch type is unknown: a start shortly after the
 // desktop's autostart service became active, with our autostart entry enabled.
 namespace AutostartTiming {
@@ -21,7 +23,10 @@ std::optional<quint64> systemMonotonicClock();
 QString defaultEntryPath();
 
 // True when this start counts as an autostart; `description` receives what was found, for the log.
+// Each call to the systemd manager waits as long as `budget` allows; none is made once it is
+// spent, and what it would have told counts as unavailable.
 bool checkDdeAutostartTiming(QString *description,
+                             const RoutingBudget &budget,
                              const QString &entryPath = defaultEntryPath(),
                              const MonotonicClock &clock = systemMonotonicClock);
 

@@ -14,13 +14,18 @@ LaunchDispatcher::LaunchDispatcher(Targets targets, QObject *parent)
 
 void LaunchDispatcher::handleInitialLaunch(const QStringList &arguments, int attempt)
 {
+    // A retry spends what the first attempt left.
+    if (attempt == 0 || !m_budget)
+        m_budget.emplace();
+    const RoutingBudget &budget = *m_budget;
     const LaunchRouting::InitialRoute route = LaunchRouting::routeInitialLaunch(
         arguments,
         attempt,
-        [](bool *managed, QString *instancePath) {
-            return LaunchTypeResolver::resolveLaunchType(managed, instancePath);
+        budget,
+        [&budget](bool *managed, QString *instancePath) {
+            return LaunchTypeResolver::resolveLaunchType(managed, instancePath, budget);
         },
-        [](QString *description) { return AutostartTiming::checkDdeAutostartTiming(description); });
+        [&budget](QString *description) { return AutostartTiming::checkDdeAutostartTiming(description, budget); });
     for (const QString &line : route.logLines)
         qInfo().noquote() << line;
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "RoutingBudget.h"
+
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Carries out what launch routing decides: the first launch and every launch forwarded by a
 // second instance end in one of the windows below.
@@ -32,4 +35,6 @@ private:
     void routeExternalLaunch(const QStringList &arguments);
 
     Targets m_targets;
+    // The time the first launch's decision may still take; started by its first attempt.
+    std::optional<RoutingBudget> m_budget;
 };

@@ -1,5 +1,6 @@
 #include "LaunchRouting.h"
 
+#include "RoutingBudget.h"
 #include "records/NoteRecords.h"
 
 #include <QJsonObject>
@@ -39,6 +40,7 @@ LaunchFlags parseFlags(const QStringList &arguments)
 
 InitialRoute routeInitialLaunch(const QStringList &arguments,
                                 int attempt,
+                                const RoutingBudget &budget,
                                 const LaunchTypeLookup &lookUpLaunchType,
                                 const AutostartTimingCheck &checkAutostartTiming)
 {
@@ -70,13 +72,18 @@ InitialRoute routeInitialLaunch(const QStringList &arguments,
     }
 
     QString autostartFallback;
-    if (managed) {
+    const bool typeUnknown = launchType.isEmpty() || launchType == UnknownLaunchType;
+    if (managed && typeUnknown && budget.isSpent()) {
+        route.logLines << QStringLiteral(
+                              "Startup routing: the desktop did not tell how it started this launch within %1 ms")
+                              .arg(RoutingBudget::TotalMs);
+    } else if (managed) {
         // The application manager may register the instance only after the process started.
         if (launchType.isEmpty() && attempt < MaxLaunchTypeAttempts) {
             route.branch = InitialBranch::RetryLater;
             return route;
         }
-        if (launchType.isEmpty() || launchType == UnknownLaunchType) {
+        if (typeUnknown) {
             if (checkAutostartTiming(&autostartFallback)) {
                 route.logLines << logText(
                     {QStringLiteral("Startup routing: mode = autostart (DDE timing fallback),"), autostartFallback});

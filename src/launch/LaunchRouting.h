@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class RoutingBudget;
+
 // Which windows a launch opens, decided from its arguments and, for the first launch, from how
 // the desktop started the process. Returns decisions and log texts; the caller acts and logs.
 namespace LaunchRouting {
@@ -52,8 +54,11 @@ using LaunchTypeLookup = std::function<QString(bool *managed, QString *instanceP
 using AutostartTimingCheck = std::function<bool(QString *description)>;
 
 // Routes the first launch. The lookups run only when the arguments leave the decision open.
+// `budget` is the one of the whole decision, started by the first attempt: once it is spent, a
+// launch whose type is still unknown is an ordinary start, without retries or timing check.
 InitialRoute routeInitialLaunch(const QStringList &arguments,
                                 int attempt,
+                                const RoutingBudget &budget,
                                 const LaunchTypeLookup &lookUpLaunchType,
                                 const AutostartTimingCheck &checkAutostartTiming);
 

@@ -1,5 +1,6 @@
 #include "LaunchTypeResolver.h"
 
+#include "RoutingBudget.h"
 #include "peers/ApplicationManagerClient.h"
 
 #include <QFile>
@@ -11,10 +12,12 @@ namespace LaunchTypeResolver {
 
 namespace {
 
-// Asks each candidate application for the instance; the first one that answers wins.
+// Asks each candidate application for the instance; the first one that answers wins. Stops
+// asking once the budget is spent.
 std::optional<QString> queryCandidates(const ApplicationManagerClient &manager,
                                        const QStringList &candidates,
                                        const QString &instanceId,
+                                       const RoutingBudget &budget,
                                        QString *instancePath)
 {
     // A unit name may keep characters ("." or ":") that no object path element can hold.
@@ -22,8 +25,11 @@ std::optional<QString> queryCandidates(const ApplicationManagerClient &manager,
     for (const QString &candidate : candidates) {
         if (!pathElement.match(candidate).hasMatch())
             continue;
+        const int timeoutMs = budget.callTimeoutMs();
+        if (timeoutMs == 0)
+            return std::nullopt;
         const QString path = QStringLiteral("%1/%2/%3").arg(ApplicationManagerClient::RootPath, candidate, instanceId);
-        if (const std::optional<QString> launchType = manager.launchType(path)) {
+        if (const std::optional<QString> launchType = manager.launchType(path, timeoutMs)) {
             *instancePath = path;
             return launchType;
         }
@@ -91,7 +97,7 @@ QString escapeObjectPathElement(const QString &text)
     return escaped;
 }
 
-QString resolveLaunchType(bool *managed, QString *instancePath, const QString &cgroupPath)
+QString resolveLaunchType(bool *managed, QString *instancePath, const RoutingBudget &budget, const QString &cgroupPath)
 {
     *managed = false;
     instancePath->clear();
@@ -107,12 +113,15 @@ QString resolveLaunchType(bool *managed, QString *instancePath, const QString &c
     const ApplicationManagerClient manager;
     QStringList candidates = candidateElements(instance->unitAppId);
     if (const std::optional<QString> launchType
-        = queryCandidates(manager, candidates, instance->instanceId, instancePath)) {
+        = queryCandidates(manager, candidates, instance->instanceId, budget, instancePath)) {
         return *launchType;
     }
 
     // The manager may know the application under an id none of the candidates guessed.
-    const std::optional<QString> xml = manager.introspectRoot();
+    const int timeoutMs = budget.callTimeoutMs();
+    if (timeoutMs == 0)
+        return {};
+    const std::optional<QString> xml = manager.introspectRoot(timeoutMs);
     if (!xml)
         return {};
     QStringList listed;
@@ -122,7 +131,7 @@ QString resolveLaunchType(bool *managed, QString *instancePath, const QString &c
             listed << name;
         }
     }
-    return queryCandidates(manager, listed, instance->instanceId, instancePath).value_or(QString());
+    return queryCandidates(manager, listed, instance->instanceId, budget, instancePath).value_or(QString());
 }
 
 } // namespace LaunchTypeResolver

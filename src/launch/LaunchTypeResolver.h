@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class RoutingBudget;
+
 // Finds how the desktop launched this process: the application manager runs each application
 // instance as a systemd unit named in /proc/self/cgroup and records the instance's launch type.
 namespace LaunchTypeResolver {
@@ -33,9 +35,11 @@ QString escapeObjectPathElement(const QString &text);
 
 // The launch type recorded by the application manager; empty when it could not be read.
 // `managed` tells whether the process runs in an application-manager instance unit;
-// `instancePath` receives the object path that answered (empty when none did).
+// `instancePath` receives the object path that answered (empty when none did). Each call to the
+// application manager waits as long as `budget` allows; none is made once it is spent.
 QString resolveLaunchType(bool *managed,
                           QString *instancePath,
+                          const RoutingBudget &budget,
                           const QString &cgroupPath = QStringLiteral("/proc/self/cgroup"));
 
 } // namespace LaunchTypeResolver

@@ -12,6 +12,8 @@ namespace {
 const QString Service = u"org.deepin.dde.Launcher1"_s;
 const QString Path = u"/org/deepin/dde/Launcher1"_s;
 const QString Interface = u"org.deepin.dde.Launcher1"_s;
+// Asked at start-up, before the first windows: a launcher that hangs must not hold them back.
+constexpr int VisibleTimeoutMs = 300;
 
 } // namespace
 
@@ -44,7 +46,8 @@ std::optional<bool> LauncherClient::readVisible() const
     call << Interface << u"Visible"_s;
     // A launcher that is not running is not visible: asking must not start one.
     call.setAutoStartService(false);
-    const std::optional<QVariant> value = DBusReply::propertyValue(m_bus.call(call), Service, u"Visible"_s);
+    const std::optional<QVariant> value
+        = DBusReply::propertyValue(m_bus.call(call, QDBus::Block, VisibleTimeoutMs), Service, u"Visible"_s);
     if (!value)
         return std::nullopt;
     return value->toBool();

@@ -18,8 +18,8 @@ public:
     // bool) of `receiver`, also once a launcher starts later. False when it cannot be connected.
     bool connectVisibleChanged(QObject *receiver, const char *slot) const;
 
-    // The launcher's Visible property, read with a blocking call; nullopt when there is no
-    // launcher or it does not answer.
+    // The launcher's Visible property, read with a blocking call of at most 300 ms; nullopt when
+    // there is no launcher or it does not answer in time.
     std::optional<bool> readVisible() const;
 
 private:

@@ -15,15 +15,18 @@ SystemdUserManagerClient::SystemdUserManagerClient()
     : m_bus(QDBusConnection::sessionBus())
 { }
 
-std::optional<QString> SystemdUserManagerClient::unitPath(const QString &unitName) const
+std::optional<QString> SystemdUserManagerClient::unitPath(const QString &unitName, int timeoutMs) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(Service,
                                                        QStringLiteral("/org/freedesktop/systemd1"),
                                                        QStringLiteral("org.freedesktop.systemd1.Manager"),
                                                        QStringLiteral("GetUnit"));
     call << unitName;
-    const std::optional<QVariant> reply = DBusReply::firstArgument(
-        m_bus.call(call), Service, QStringLiteral("GetUnit"), {QStringLiteral("org.freedesktop.systemd1.NoSuchUnit")});
+    const std::optional<QVariant> reply
+        = DBusReply::firstArgument(m_bus.call(call, QDBus::Block, timeoutMs),
+                                   Service,
+                                   QStringLiteral("GetUnit"),
+                                   {QStringLiteral("org.freedesktop.systemd1.NoSuchUnit")});
     if (!reply)
         return std::nullopt;
     const QString path = reply->value<QDBusObjectPath>().path();
@@ -32,13 +35,14 @@ std::optional<QString> SystemdUserManagerClient::unitPath(const QString &unitNam
     return path;
 }
 
-std::optional<quint64> SystemdUserManagerClient::activeEnterTimestampMonotonic(const QString &unitPath) const
+std::optional<quint64> SystemdUserManagerClient::activeEnterTimestampMonotonic(const QString &unitPath,
+                                                                               int timeoutMs) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
         Service, unitPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << QStringLiteral("org.freedesktop.systemd1.Unit") << QStringLiteral("ActiveEnterTimestampMonotonic");
-    const std::optional<QVariant> value
-        = DBusReply::propertyValue(m_bus.call(call), Service, QStringLiteral("ActiveEnterTimestampMonotonic"));
+    const std::optional<QVariant> value = DBusReply::propertyValue(
+        m_bus.call(call, QDBus::Block, timeoutMs), Service, QStringLiteral("ActiveEnterTimestampMonotonic"));
     if (!value)
         return std::nullopt;
     return value->toULongLong();

@@ -14,6 +14,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -66,6 +67,17 @@ QString folderProblem(const SocketFolder &folder)
     if ((info.st_mode & 07777) != 0700)
         return QStringLiteral("its mode is %1, not 0700").arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
     return {};
+}
+
+void refuseTooLong()
+{
+    qWarning() << "Refused a single instance message longer than" << MaxMessageBytes << "bytes";
+}
+
+void closeConnection(QLocalSocket *socket)
+{
+    socket->disconnectFromServer();
+    socket->deleteLater();
 }
 
 } // namespace
@@ -257,30 +269,58 @@ bool Server::listen(const QString &address)
 void Server::serveConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        serve(socket);
-        socket->disconnectFromServer();
-        socket->deleteLater();
+        if (peerIsSameUser(socket->socketDescriptor())) {
+            receive(socket);
+        } else {
+            qWarning() << "Refused a single instance connection from another user";
+            closeConnection(socket);
+        }
     }
 }
 
-void Server::serve(QLocalSocket *socket)
+void Server::receive(QLocalSocket *socket)
 {
-    if (!peerIsSameUser(socket->socketDescriptor())) {
-        qWarning() << "Refused a single instance connection from another user";
+    m_messages.insert(socket, {});
+    // Connected with the server as context: nothing is routed once it is being destroyed.
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finish(socket); });
+    // The message ends when the sender disconnects; give it 100 ms in all.
+    auto *deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this, socket] { finish(socket); });
+    deadline->start(ReadTimeoutMs);
+    readFrom(socket);
+    if (socket->state() != QLocalSocket::ConnectedState)
+        finish(socket);
+}
+
+void Server::readFrom(QLocalSocket *socket)
+{
+    const auto message = m_messages.find(socket);
+    if (message == m_messages.end())
+        return;
+    message.value() += socket->readAll();
+    if (message->size() > MaxMessageBytes) {
+        m_messages.erase(message);
+        refuseTooLong();
+        closeConnection(socket);
+    }
+}
+
+void Server::finish(QLocalSocket *socket)
+{
+    if (!m_messages.contains(socket))
+        return;
+    QByteArray message = m_messages.take(socket);
+    // Bytes that came in time may still wait in the socket when the deadline is handled first.
+    message += socket->readAll();
+    while (message.size() <= MaxMessageBytes && socket->waitForReadyRead(0))
+        message += socket->readAll();
+    closeConnection(socket);
+    if (message.size() > MaxMessageBytes) {
+        refuseTooLong();
         return;
     }
-    // The message ends when the sender disconnects; give it 100 ms in all.
-    const QDeadlineTimer deadline(ReadTimeoutMs);
-    QByteArray message;
-    while (true) {
-        message += socket->readAll();
-        if (socket->state() != QLocalSocket::ConnectedState || deadline.hasExpired())
-            break;
-        if (!socket->waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            break;
-    }
-    message += socket->readAll();
-
     if (const std::optional<QStringList> arguments = decodeMessage(message, m_ownArguments))
         Q_EMIT launchRequested(*arguments);
 }

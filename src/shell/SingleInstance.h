@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -58,7 +59,12 @@ enum class Role {
 // owner recorded, and the lock, until `handOverMs` passes.
 Role claim(StoreLock &lock, const QString &address, const QStringList &arguments, int handOverMs);
 
-// The running instance's end: listens and announces each forwarded launch.
+// Longest instance message accepted; a launch's arguments take a small part of it.
+inline constexpr qsizetype MaxMessageBytes = 64 * 1024;
+
+// The running instance's end: listens and announces each forwarded launch. Messages are read as
+// they arrive, each connection with a deadline of its own, so a peer that connects and stays
+// silent holds up neither the event loop nor the launches behind it.
 class Server final : public QObject
 {
     Q_OBJECT
@@ -77,9 +83,14 @@ Q_SIGNALS:
 
 private:
     void serveConnections();
-    void serve(QLocalSocket *socket);
+    void receive(QLocalSocket *socket);
+    void readFrom(QLocalSocket *socket);
+    // Ends the connection and routes what it sent.
+    void finish(QLocalSocket *socket);
 
     QLocalServer *m_server;
+    // What each open connection has sent so far.
+    QHash<QLocalSocket *, QByteArray> m_messages;
     QStringList m_ownArguments;
     QString m_address;
 };

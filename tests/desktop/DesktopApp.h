@@ -123,6 +123,7 @@ public:
 
     ProcessTest::AppProcess &process() { return m_app; }
     const ProcessTest::AppProcess &process() const { return m_app; }
+    const ProcessTest::PrivateHome &home() const { return m_home; }
     const ProcessTest::PrivateRuntime &runtime() const { return m_runtime; }
     // The app's log and the store, for failure messages.
     QByteArray describe() const;

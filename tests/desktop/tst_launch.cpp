@@ -1,13 +1,19 @@
 // Launches of the real binary: the autostart restore at login, and later launches handed to
 // the running instance, with the windows each one opens as the window manager sees them.
 
+#include "ApplicationManagerDouble.h"
 #include "DesktopApp.h"
+#include "SilentDouble.h"
 #include "X11Probe.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 using namespace DesktopTest;
 using namespace ProcessTest;
@@ -106,6 +112,31 @@ QStringList infoLines(const AppProcess &app, qsizetype from = 0)
     return lines;
 }
 
+// The instance the desktop's application manager would run the app in, as its cgroup names it.
+const QString InstanceId = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString ManagedCgroup = QStringLiteral("0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                                             "app-DDE-quillet\\x2dtodo@%1.service\n")
+                                  .arg(InstanceId);
+
+// Runs the app in a mount namespace of its own, where /proc/self/cgroup reads `cgroupFile`: the
+// app then takes itself for a launch of the desktop's application manager.
+QStringList managedWrapperArguments(const QString &cgroupFile)
+{
+    return {QStringLiteral("--mount"),
+            QStringLiteral("--propagation"),
+            QStringLiteral("private"),
+            QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral("mount --bind '%1' /proc/$$/cgroup && exec \"$0\" \"$@\"").arg(cgroupFile)};
+}
+
+// The app's warning about a call that the desktop service `peer` left unanswered.
+bool isUnansweredCall(const QString &problemLine, const QString &peer)
+{
+    return problemLine.startsWith(warningLine(QStringLiteral("D-Bus call ")))
+        && problemLine.contains(QStringLiteral(" of %1 failed: org.freedesktop.DBus.Error.NoReply ").arg(peer));
+}
+
 QStringList allIds()
 {
     QStringList ids;
@@ -127,6 +158,8 @@ private Q_SLOTS:
     void autostartRestoresVisibleNotes();
     void laterLaunchIsRouted_data();
     void laterLaunchIsRouted();
+    void hangingDesktopServices_data();
+    void hangingDesktopServices();
 
 private:
     // The app shows windows exactly for the notes `ids`, each on its stored layer, the main
@@ -272,6 +305,101 @@ void LaunchTest::laterLaunchIsRouted()
         return;
     QCOMPARE(infoLines(app.process(), linesBefore), expectedLines);
     endApp(app);
+}
+
+void LaunchTest::hangingDesktopServices_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // The service that takes calls and never answers; the application manager answers at once
+    // when it is not the one.
+    QTest::addColumn<QString>("hangingService");
+    QTest::addColumn<QString>("hangingPath");
+    QTest::addColumn<QString>("launchType"); // what the answering manager tells
+    QTest::addColumn<QStringList>("openedIds");
+    QTest::addColumn<bool>("mainWindowShown");
+    QTest::addColumn<QString>("modeLine"); // how the launch was routed: the start of its log line
+
+    const QString manager = QStringLiteral("org.desktopspec.ApplicationManager1");
+    // At login, launched by the application manager, which does not answer: an ordinary start.
+    QTest::newRow("application manager hangs")
+        << QStringList() << manager << ApplicationManagerDouble::RootPath << QString() << QStringList {NewestId} << true
+        << QStringLiteral("Startup routing: mode = normal, managed = true , launchType = <empty> , "
+                          "instance = <unresolved> , autostartFallback = ");
+    // The manager does not know the instance, so the timing check asks systemd, which hangs.
+    QTest::newRow("systemd user manager hangs")
+        << QStringList() << QStringLiteral("org.freedesktop.systemd1") << QStringLiteral("/org/freedesktop/systemd1")
+        << QString() << QStringList {NewestId} << true
+        << QStringLiteral("Startup routing: mode = normal, managed = true , launchType = <empty> , "
+                          "instance = <unresolved> , autostartFallback = ");
+    // The launcher is asked for its visibility before the first windows.
+    QTest::newRow("launcher hangs")
+        << QStringList() << QStringLiteral("org.deepin.dde.Launcher1") << QStringLiteral("/org/deepin/dde/Launcher1")
+        << QStringLiteral("dde-application-manager-autostart") << VisibleIds << false
+        << QStringLiteral("Startup routing: mode = autostart, launchType = dde-application-manager-autostart , "
+                          "instance = %1/quillet_2dtodo/%2")
+               .arg(ApplicationManagerDouble::RootPath, InstanceId);
+}
+
+void LaunchTest::hangingDesktopServices()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, hangingService);
+    QFETCH(QString, hangingPath);
+    QFETCH(QString, launchType);
+    QFETCH(QStringList, openedIds);
+    QFETCH(bool, mainWindowShown);
+    QFETCH(QString, modeLine);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString cgroupFile = dir.filePath(QStringLiteral("cgroup"));
+    QVERIFY(writeFile(cgroupFile, ManagedCgroup.toUtf8()));
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), managedWrapperArguments(cgroupFile) + QStringList {QStringLiteral("cat")});
+    probe.closeWriteChannel();
+    if (::geteuid() != 0 || !probe.waitForFinished(EventTimeoutMs) || probe.exitCode() != 0)
+        QSKIP("Faking the application manager's cgroup needs root and mount namespaces");
+
+    const SilentDouble hanging(hangingService, hangingPath);
+    QVERIFY(hanging.isServing());
+    std::unique_ptr<ApplicationManagerDouble> answering;
+    if (!hangingService.contains(QStringLiteral("ApplicationManager1"))) {
+        QHash<QString, QString> launchTypes;
+        if (!launchType.isEmpty())
+            launchTypes.insert(ApplicationManagerDouble::RootPath + QStringLiteral("/quillet_2dtodo/") + InstanceId,
+                               launchType);
+        answering = std::make_unique<ApplicationManagerDouble>(launchTypes, QStringList());
+        QVERIFY(answering->isServing());
+    }
+
+    DesktopApp app;
+    QVERIFY(app.isValid());
+    QVERIFY(app.seedNotes(store(allIds())));
+    // The autostart entry of a user who lets the app start at login.
+    const QString entry = app.home().path() + QStringLiteral("/.config/autostart/quillet-todo.desktop");
+    QVERIFY(QDir().mkpath(QFileInfo(entry).path()));
+    QVERIFY(writeFile(entry, "[Desktop Entry]\nType=Application\nExec=/usr/bin/quillet-todo\n"));
+    app.process().setWrapper(QStringLiteral("unshare"), managedWrapperArguments(cgroupFile));
+
+    QElapsedTimer sinceExec;
+    sinceExec.start();
+    QVERIFY2(app.start(arguments), app.describe().constData());
+    QVERIFY2(waitFor([&] { return !app.noteWindowGeometries().isEmpty(); }, X11Probe::WaitMs),
+             app.describe().constData());
+    const qint64 firstWindowMs = sinceExec.elapsed();
+    qInfo("first note window %lld ms after exec", firstWindowMs);
+    // A few hundred milliseconds for the service, then on; not the bus's 25 s for each call.
+    QVERIFY2(firstWindowMs < 12000, app.describe().constData());
+    verifyWindows(app, openedIds, mainWindowShown);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QStringList lines = infoLines(app.process());
+    QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.startsWith(modeLine); }),
+             app.describe().constData());
+    QVERIFY2(app.quit(), app.describe().constData());
+    for (const QString &line : app.process().problemLines())
+        QVERIFY2(isUnansweredCall(line, hangingService), qPrintable(line));
 }
 
 QTEST_MAIN(LaunchTest)

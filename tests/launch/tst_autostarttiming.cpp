@@ -1,8 +1,11 @@
+#include "SilentDouble.h"
 #include "SystemdDouble.h"
 #include "launch/AutostartTiming.h"
+#include "launch/RoutingBudget.h"
 
 #include <QDBusConnection>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -22,6 +25,9 @@ constexpr quint64 NowUs = 900'000'000'000;
 constexpr quint64 SecondUs = 1'000'000;
 
 const QByteArray EnabledEntry = "[Desktop Entry]\nType=Application\nName=Quillet待办\nExec=/usr/bin/quillet-todo\n";
+
+// Time stands still: the budget lasts.
+const RoutingBudget LastingBudget([] { return qint64(0); });
 
 bool writeFile(const QString &path, const QByteArray &data)
 {
@@ -43,6 +49,8 @@ private Q_SLOTS:
     void entryDecides();
     void systemdTiming_data();
     void systemdTiming();
+    void hangingSystemd_data();
+    void hangingSystemd();
     void defaultsReadTheUsersEntry();
     void systemClockIsMonotonic();
 
@@ -106,7 +114,7 @@ void TestAutostartTiming::entryDecides()
 
     bool clockRead = false;
     QString found;
-    QVERIFY(!checkDdeAutostartTiming(&found, entryPath(), [&]() -> std::optional<quint64> {
+    QVERIFY(!checkDdeAutostartTiming(&found, LastingBudget, entryPath(), [&]() -> std::optional<quint64> {
         clockRead = true;
         return NowUs;
     }));
@@ -174,8 +182,46 @@ void TestAutostartTiming::systemdTiming()
                              QRegularExpression(u"D-Bus call Get ActiveEnterTimestampMonotonic of "
                                                 u"org\\.freedesktop\\.systemd1 failed"_s));
     QString found;
-    QCOMPARE(checkDdeAutostartTiming(&found, entryPath(), [&] { return clockUs; }), autostart);
+    QCOMPARE(checkDdeAutostartTiming(&found, LastingBudget, entryPath(), [&] { return clockUs; }), autostart);
     QCOMPARE(found, description);
+}
+
+void TestAutostartTiming::hangingSystemd_data()
+{
+    QTest::addColumn<bool>("budgetLeft");
+    QTest::addColumn<int>("calls");
+
+    // The budget runs out while the first call waits: the timestamp is never asked for.
+    QTest::newRow("budget left: one call, to its time-out") << true << 1;
+    QTest::newRow("budget spent: no call") << false << 0;
+}
+
+void TestAutostartTiming::hangingSystemd()
+{
+    QFETCH(bool, budgetLeft);
+    QFETCH(int, calls);
+
+    QVERIFY(writeFile(entryPath(), EnabledEntry));
+    const SilentDouble systemd(u"org.freedesktop.systemd1"_s, u"/org/freedesktop/systemd1"_s);
+    QVERIFY(systemd.isServing());
+    // The clock jumps past the budget once the double has taken a call.
+    qint64 nowMs = 0;
+    const RoutingBudget budget([&] { return nowMs + (systemd.callCount() > 0 ? RoutingBudget::TotalMs : 0); });
+    if (!budgetLeft)
+        nowMs = RoutingBudget::TotalMs;
+    if (calls > 0)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^D-Bus call GetUnit of org\\.freedesktop\\.systemd1 failed: "
+                                                u"org\\.freedesktop\\.DBus\\.Error\\.NoReply "_s));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QString found;
+    QVERIFY(!checkDdeAutostartTiming(&found, budget, entryPath(), [] { return std::optional(NowUs); }));
+    QCOMPARE(found, u"entry=enabled, systemdUnit=unavailable"_s);
+    QCOMPARE(systemd.callCount(), calls);
+    // One short time-out, not the bus's default of 25 s.
+    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 void TestAutostartTiming::defaultsReadTheUsersEntry()
@@ -185,12 +231,12 @@ void TestAutostartTiming::defaultsReadTheUsersEntry()
 
     QString found;
     QFile::remove(expected);
-    QVERIFY(!checkDdeAutostartTiming(&found));
+    QVERIFY(!checkDdeAutostartTiming(&found, LastingBudget));
     QCOMPARE(found, u"entry=missing"_s);
 
     QVERIFY(QDir().mkpath(QFileInfo(expected).path()));
     QVERIFY(writeFile(expected, "[Desktop Entry]\nHidden=true\nExec=quillet-todo\n"));
-    QVERIFY(!checkDdeAutostartTiming(&found));
+    QVERIFY(!checkDdeAutostartTiming(&found, LastingBudget));
     QCOMPARE(found, u"entry=hidden, executable=matched"_s);
 }
 

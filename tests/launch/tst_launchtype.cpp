@@ -1,7 +1,10 @@
 #include "ApplicationManagerDouble.h"
+#include "SilentDouble.h"
 #include "launch/LaunchTypeResolver.h"
+#include "launch/RoutingBudget.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -47,6 +50,8 @@ private Q_SLOTS:
     void childNodeNames();
     void resolveLaunchType_data();
     void resolveLaunchType();
+    void hangingManager_data();
+    void hangingManager();
 
 private:
     QTemporaryDir m_dir;
@@ -289,7 +294,9 @@ void TestLaunchType::resolveLaunchType()
 
     bool foundManaged = !managed;
     QString foundInstancePath = u"stale"_s;
-    QCOMPARE(LaunchTypeResolver::resolveLaunchType(&foundManaged, &foundInstancePath, cgroupPath), launchType);
+    // Time stands still: the budget lasts.
+    const RoutingBudget budget([] { return qint64(0); });
+    QCOMPARE(LaunchTypeResolver::resolveLaunchType(&foundManaged, &foundInstancePath, budget, cgroupPath), launchType);
     QCOMPARE(foundManaged, managed);
     QCOMPARE(foundInstancePath, instancePath);
     if (manager) {
@@ -298,6 +305,52 @@ void TestLaunchType::resolveLaunchType()
             askedPaths << instancePathOf(element);
         QCOMPARE(manager->requestedPaths(), askedPaths);
     }
+}
+
+void TestLaunchType::hangingManager_data()
+{
+    QTest::addColumn<bool>("budgetLeft");
+    QTest::addColumn<int>("calls");
+
+    // The budget runs out while the first call waits: no other candidate, no introspection.
+    QTest::newRow("budget left: one call, to its time-out") << true << 1;
+    QTest::newRow("budget spent: no call") << false << 0;
+}
+
+void TestLaunchType::hangingManager()
+{
+    QFETCH(bool, budgetLeft);
+    QFETCH(int, calls);
+
+    const QString cgroupPath = m_dir.filePath(u"cgroup"_s);
+    QFile file(cgroupPath);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write(ManagedCgroup.toUtf8()) > 0);
+    file.close();
+    QGuiApplication::setDesktopFileName(u"quillet-todo"_s);
+    const SilentDouble manager(u"org.desktopspec.ApplicationManager1"_s, ApplicationManagerDouble::RootPath);
+    QVERIFY(manager.isServing());
+    // The clock jumps past the budget once the double has taken a call.
+    qint64 nowMs = 0;
+    const RoutingBudget budget([&] { return nowMs + (manager.callCount() > 0 ? RoutingBudget::TotalMs : 0); });
+    if (!budgetLeft)
+        nowMs = RoutingBudget::TotalMs;
+    if (calls > 0)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^D-Bus call Get LaunchType of org\\.desktopspec\\."
+                                                u"ApplicationManager1 failed: org\\.freedesktop\\.DBus\\.Error\\."
+                                                u"NoReply "_s));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool managed = false;
+    QString instancePath = u"stale"_s;
+    QCOMPARE(LaunchTypeResolver::resolveLaunchType(&managed, &instancePath, budget, cgroupPath), QString());
+    QVERIFY(managed);
+    QCOMPARE(instancePath, QString());
+    QCOMPARE(manager.callCount(), calls);
+    // One short time-out, not the bus's default of 25 s.
+    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestLaunchType)

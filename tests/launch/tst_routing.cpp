@@ -1,4 +1,5 @@
 #include "launch/LaunchRouting.h"
+#include "launch/RoutingBudget.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@ namespace {
 
 const QString Program = u"/usr/bin/quillet-todo"_s;
 const QString InstancePath = u"/org/desktopspec/ApplicationManager1/quillet_2dtodo/0123456789abcdef0123456789abcdef"_s;
+const QString TimingWithin = u"entry=enabled, elapsedSinceDdeAutostartMs=30000, withinWindow=1"_s;
 
 QString branchName(InitialBranch branch)
 {
@@ -64,6 +66,10 @@ private Q_SLOTS:
     void externalLaunch();
     void initialLaunch_data();
     void initialLaunch();
+    void budgetTimeouts_data();
+    void budgetTimeouts();
+    void budgetBoundsTheDecision_data();
+    void budgetBoundsTheDecision();
     void autostartRestore_data();
     void autostartRestore();
 };
@@ -157,7 +163,7 @@ void TestLaunchRouting::initialLaunch_data()
     const QString restore = u"restore autostart notes"_s;
     const QString external = u"route as external launch"_s;
     const QString retry = u"retry later"_s;
-    const QString within = u"entry=enabled, elapsedSinceDdeAutostartMs=30000, withinWindow=1"_s;
+    const QString within = TimingWithin;
     const QString outside = u"entry=enabled, elapsedSinceDdeAutostartMs=60000, withinWindow=0"_s;
 
     QTest::newRow("--autostart") << QStringList {Program, u"--autostart"_s} << 0 << false << QString() << QString()
@@ -250,9 +256,12 @@ void TestLaunchRouting::initialLaunch()
 
     int lookups = 0;
     int timingChecks = 0;
+    // Time stands still: the budget lasts.
+    const RoutingBudget budget([] { return qint64(0); });
     const InitialRoute route = routeInitialLaunch(
         arguments,
         attempt,
+        budget,
         [&](bool *foundManaged, QString *foundInstancePath) {
             ++lookups;
             *foundManaged = managed;
@@ -269,6 +278,114 @@ void TestLaunchRouting::initialLaunch()
     QCOMPARE(route.logLines, logLines);
     QCOMPARE(lookups, looksUpLaunchType ? 1 : 0);
     QCOMPARE(timingChecks, checksTiming ? 1 : 0);
+}
+
+void TestLaunchRouting::budgetTimeouts_data()
+{
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<int>("callTimeoutMs");
+    QTest::addColumn<bool>("spent");
+
+    QTest::newRow("fresh") << qint64(0) << 300 << false;
+    QTest::newRow("a full call left") << qint64(1200) << 300 << false;
+    QTest::newRow("less than a call left") << qint64(1300) << 200 << false;
+    QTest::newRow("1 ms left") << qint64(1499) << 1 << false;
+    QTest::newRow("spent") << qint64(1500) << 0 << true;
+    QTest::newRow("overrun") << qint64(25000) << 0 << true;
+}
+
+void TestLaunchRouting::budgetTimeouts()
+{
+    QFETCH(qint64, elapsedMs);
+    QFETCH(int, callTimeoutMs);
+    QFETCH(bool, spent);
+
+    qint64 nowMs = 1'000'000;
+    const RoutingBudget budget([&] { return nowMs; });
+    nowMs += elapsedMs;
+    QCOMPARE(budget.callTimeoutMs(), callTimeoutMs);
+    QCOMPARE(budget.isSpent(), spent);
+}
+
+void TestLaunchRouting::budgetBoundsTheDecision_data()
+{
+    QTest::addColumn<QString>("launchType"); // what the manager tells once it answers
+    QTest::addColumn<int>("lookupMs"); // how long each lookup of the launch type takes
+    QTest::addColumn<bool>("timingSaysAutostart");
+    QTest::addColumn<int>("lookups");
+    QTest::addColumn<int>("timingChecks");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QStringList>("logLines"); // after the arguments line
+
+    const QString given = u"Startup routing: the desktop did not tell how it started this launch within 1500 ms"_s;
+    const QString normal = u"Startup routing: mode = normal, managed = true , launchType = <empty> , "
+                           u"instance = <unresolved> , autostartFallback = "_s;
+
+    // Every call of the first lookup waits its full time-out, until nothing is left.
+    QTest::newRow("manager hangs: ordinary start, no retry")
+        << QString() << RoutingBudget::TotalMs << true << 1 << 0 << u"route as external launch"_s
+        << QStringList {given, normal};
+    QTest::newRow("manager slow: the budget ends the retries")
+        << QString() << 200 << true << 6 << 0 << u"route as external launch"_s << QStringList {given, normal};
+    QTest::newRow("manager slow, type unknown: no timing check")
+        << u"unknown"_s << RoutingBudget::TotalMs << true << 1 << 0 << u"route as external launch"_s
+        << QStringList {given,
+                        u"Startup routing: mode = normal, managed = true , launchType = unknown , "
+                        u"instance = <unresolved> , autostartFallback = "_s};
+    QTest::newRow("manager slow, but it tells autostart")
+        << u"dde-application-manager-autostart"_s << RoutingBudget::TotalMs << false << 1 << 0
+        << u"restore autostart notes"_s
+        << QStringList {u"Startup routing: mode = autostart, launchType = dde-application-manager-autostart , "
+                        u"instance = "_s};
+    // Instance not registered, each "no such object" at once: all retries, then the timing check.
+    QTest::newRow("manager quick: ten retries, then timing")
+        << QString() << 1 << true << 11 << 1 << u"restore autostart notes"_s
+        << QStringList {u"Startup routing: mode = autostart (DDE timing fallback), "_s + TimingWithin};
+}
+
+void TestLaunchRouting::budgetBoundsTheDecision()
+{
+    QFETCH(QString, launchType);
+    QFETCH(int, lookupMs);
+    QFETCH(bool, timingSaysAutostart);
+    QFETCH(int, lookups);
+    QFETCH(int, timingChecks);
+    QFETCH(QString, branch);
+    QFETCH(QStringList, logLines);
+
+    qint64 nowMs = 0;
+    const RoutingBudget budget([&] { return nowMs; });
+    int lookupCount = 0;
+    int timingCount = 0;
+    QStringList logged;
+    InitialRoute route {InitialBranch::RetryLater, {}};
+    // Attempt after attempt, as the dispatcher runs them.
+    for (int attempt = 0; route.branch == InitialBranch::RetryLater; ++attempt) {
+        if (attempt > 0)
+            nowMs += RetryDelayMs;
+        route = routeInitialLaunch(
+            {Program},
+            attempt,
+            budget,
+            [&](bool *managed, QString *) {
+                ++lookupCount;
+                nowMs += lookupMs;
+                *managed = true;
+                return launchType;
+            },
+            [&](QString *description) {
+                ++timingCount;
+                *description = TimingWithin;
+                return timingSaysAutostart;
+            });
+        logged << route.logLines;
+        QVERIFY(attempt <= MaxLaunchTypeAttempts);
+    }
+
+    QCOMPARE(branchName(route.branch), branch);
+    QCOMPARE(logged, QStringList {u"Startup routing: arguments = /usr/bin/quillet-todo"_s} + logLines);
+    QCOMPARE(lookupCount, lookups);
+    QCOMPARE(timingCount, timingChecks);
 }
 
 void TestLaunchRouting::autostartRestore_data()

@@ -3,6 +3,7 @@
 
 #include "AppProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTest>
@@ -21,6 +22,7 @@ namespace {
 // an option, which the app would point out as unknown.
 const QString InstanceMarker = QStringLiteral("instance-marker");
 const QString RefusedLine = QStringLiteral("Refused a single instance connection from another user");
+const QString TooLongLine = QStringLiteral("Refused a single instance message longer than 65536 bytes");
 constexpr uid_t OtherUid = 65534;
 
 QStringList ownArguments()
@@ -52,6 +54,9 @@ public:
     void markRoutes() { m_routesBefore = int(app.routingLines().size()); }
     // The launches routed since the last mark.
     QStringList laterRoutes() const { return app.routingLines().mid(m_routesBefore); }
+    // Counts `problems` among the warnings this instance is expected to have logged.
+    void expectProblems(const QStringList &problems) { m_expectedProblems << problems; }
+    const QStringList &expectedProblems() const { return m_expectedProblems; }
     bool waitForRoute(const QString &route) const
     {
         const auto routed = [&] { return laterRoutes().contains(route); };
@@ -64,6 +69,7 @@ public:
 
 private:
     int m_routesBefore = 0;
+    QStringList m_expectedProblems;
 };
 
 class SingleInstanceTest final : public QObject
@@ -77,6 +83,7 @@ private Q_SLOTS:
     void laterLaunchIsForwarded();
     void rawPeerMessages_data();
     void rawPeerMessages();
+    void idleConnectionsHoldNothingUp();
     void staleSocketIsReplaced();
     void otherUserIsRefused_data();
     void otherUserIsRefused();
@@ -139,7 +146,7 @@ void SingleInstanceTest::stopInstance(Instance &instance,
     QVERIFY2(instance.app.exitedCleanly(), qPrintable(instance.app.describe()));
     QVERIFY2(instance.app.hasLine(infoLine(quitLine(SIGTERM))), qPrintable(instance.app.describe()));
     QCOMPARE(instance.laterRoutes(), expectedRoutes);
-    QCOMPARE(instance.app.problemLines(), expectedProblems);
+    QCOMPARE(instance.app.problemLines(), instance.expectedProblems() + expectedProblems);
 }
 
 void SingleInstanceTest::laterLaunchIsForwarded_data()
@@ -173,7 +180,7 @@ void SingleInstanceTest::laterLaunchIsForwarded()
     const QString routed = routingLine(QStringList {appPath()} + arguments);
     QVERIFY2(instance.waitForRoute(routed), qPrintable(instance.app.describe()));
     QCOMPARE(instance.laterRoutes(), QStringList {routed});
-    QCOMPARE(instance.app.problemLines(), QStringList());
+    QCOMPARE(instance.app.problemLines(), instance.expectedProblems());
 }
 
 void SingleInstanceTest::rawPeerMessages_data()
@@ -183,19 +190,29 @@ void SingleInstanceTest::rawPeerMessages_data()
     QTest::addColumn<bool>("holdOpen");
     // Empty when the message must not be routed at all.
     QTest::addColumn<QStringList>("routedArguments");
+    QTest::addColumn<QStringList>("expectedProblems");
 
-    QTest::newRow("silent, hangs up") << QByteArray() << QByteArray() << false << QStringList();
-    QTest::newRow("silent, stays connected") << QByteArray() << QByteArray() << true << QStringList();
-    QTest::newRow("empty object") << QByteArray("{}") << QByteArray() << false << ownArguments();
-    QTest::newRow("empty array") << QByteArray("[]") << QByteArray() << false << ownArguments();
-    QTest::newRow("JSON string") << QByteArray("\"--list\"") << QByteArray() << false << ownArguments();
-    QTest::newRow("not JSON") << QByteArray("\x01quillet \xff\xfe") << QByteArray() << false << ownArguments();
+    const QByteArray tooLong = "[\"" + QByteArray(70000, 'a') + "\"]";
+    QTest::newRow("silent, hangs up") << QByteArray() << QByteArray() << false << QStringList() << QStringList();
+    QTest::newRow("silent, stays connected") << QByteArray() << QByteArray() << true << QStringList() << QStringList();
+    QTest::newRow("empty object") << QByteArray("{}") << QByteArray() << false << ownArguments() << QStringList();
+    QTest::newRow("empty array") << QByteArray("[]") << QByteArray() << false << ownArguments() << QStringList();
+    QTest::newRow("JSON string") << QByteArray("\"--list\"") << QByteArray() << false << ownArguments()
+                                 << QStringList();
+    QTest::newRow("not JSON") << QByteArray("\x01quillet \xff\xfe") << QByteArray() << false << ownArguments()
+                              << QStringList();
     QTest::newRow("argument list") << QByteArray(R"(["/opt/quillet-todo","--list"])") << QByteArray() << false
-                                   << QStringList {QStringLiteral("/opt/quillet-todo"), QStringLiteral("--list")};
-    QTest::newRow("argument list, stays connected")
-        << QByteArray(R"(["--settings"])") << QByteArray() << true << QStringList {QStringLiteral("--settings")};
-    QTest::newRow("argument list in two writes") << QByteArray(R"(["--open",)") << QByteArray(R"("a b"])") << false
-                                                 << QStringList {QStringLiteral("--open"), QStringLiteral("a b")};
+                                   << QStringList {QStringLiteral("/opt/quillet-todo"), QStringLiteral("--list")}
+                                   << QStringList();
+    QTest::newRow("argument list, stays connected") << QByteArray(R"(["--settings"])") << QByteArray() << true
+                                                    << QStringList {QStringLiteral("--settings")} << QStringList();
+    QTest::newRow("argument list in two writes")
+        << QByteArray(R"(["--open",)") << QByteArray(R"("a b"])") << false
+        << QStringList {QStringLiteral("--open"), QStringLiteral("a b")} << QStringList();
+    QTest::newRow("too long") << tooLong << QByteArray() << false << QStringList()
+                              << QStringList {warningLine(TooLongLine)};
+    QTest::newRow("too long, stays connected")
+        << tooLong << QByteArray() << true << QStringList() << QStringList {warningLine(TooLongLine)};
 }
 
 void SingleInstanceTest::rawPeerMessages()
@@ -204,6 +221,7 @@ void SingleInstanceTest::rawPeerMessages()
     QFETCH(QByteArray, secondPart);
     QFETCH(bool, holdOpen);
     QFETCH(QStringList, routedArguments);
+    QFETCH(QStringList, expectedProblems);
 
     QVERIFY2(startSharedInstance(), qPrintable(m_shared->app.describe()));
     Instance &instance = *m_shared;
@@ -225,22 +243,58 @@ void SingleInstanceTest::rawPeerMessages()
     if (!holdOpen)
         peer.disconnectFromServer();
 
-    // The instance serves connections in order, so once this launch is routed the peer's
-    // message has been dealt with.
+    // Connections are read side by side, so the peer's message is dealt with (or the instance
+    // has hung up on it) before the next launch, to keep the order of what is routed.
+    QStringList expected;
+    if (!routedArguments.isEmpty()) {
+        expected << routingLine(routedArguments);
+        QVERIFY2(instance.waitForRoute(expected.constLast()), qPrintable(instance.app.describe()));
+    }
+    // The instance hangs up on a peer that does not.
+    QVERIFY(peer.state() == QLocalSocket::UnconnectedState || peer.waitForDisconnected(EventTimeoutMs));
+    for (const QString &problem : std::as_const(expectedProblems))
+        QVERIFY2(instance.app.waitForLine(problem), qPrintable(instance.app.describe()));
+
     launchSecond(instance.runtime, {QStringLiteral("next")});
     if (QTest::currentTestFailed())
         return;
     const QString nextRouted = routingLine({appPath(), QStringLiteral("next")});
     QVERIFY2(instance.waitForRoute(nextRouted), qPrintable(instance.app.describe()));
-    // The instance hangs up on a peer that does not.
-    QVERIFY(peer.state() == QLocalSocket::UnconnectedState || peer.waitForDisconnected(EventTimeoutMs));
 
-    QStringList expected;
-    if (!routedArguments.isEmpty())
-        expected << routingLine(routedArguments);
     expected << nextRouted;
     QCOMPARE(instance.laterRoutes(), expected);
-    QCOMPARE(instance.app.problemLines(), QStringList());
+    instance.expectProblems(expectedProblems);
+    QCOMPARE(instance.app.problemLines(), instance.expectedProblems());
+}
+
+void SingleInstanceTest::idleConnectionsHoldNothingUp()
+{
+    QVERIFY2(startSharedInstance(), qPrintable(m_shared->app.describe()));
+    Instance &instance = *m_shared;
+    instance.markRoutes();
+
+    constexpr int IdleConnections = 300;
+    AppProcess peer(QProcessEnvironment::systemEnvironment(), QStringLiteral(QUILLET_SOCKET_PEER_PATH));
+    QVERIFY(peer.start({QStringLiteral("--idle"), QString::number(IdleConnections), instance.runtime.socketPath()}));
+    QVERIFY2(peer.waitForOutput(QByteArrayLiteral("connected 300\n")), qPrintable(peer.describe()));
+
+    launchSecond(instance.runtime, {QStringLiteral("--list")});
+    if (QTest::currentTestFailed())
+        return;
+    QElapsedTimer sinceHandedOver;
+    sinceHandedOver.start();
+    const QString routed = routingLine({appPath(), QStringLiteral("--list")});
+    QVERIFY2(instance.waitForRoute(routed), qPrintable(instance.app.describe()));
+    // Read one after the other, the idle connections held it up for 100 ms each: 30 s.
+    QVERIFY2(sinceHandedOver.elapsed() < 5000,
+             qPrintable(QStringLiteral("routed %1 ms after the launch handed over").arg(sinceHandedOver.elapsed())));
+
+    // Each idle connection is closed at its own deadline.
+    QVERIFY2(peer.waitForOutput(QByteArrayLiteral("hung up\n")), qPrintable(peer.describe()));
+    QVERIFY(peer.waitForExit());
+    QVERIFY2(peer.exitedCleanly(), qPrintable(peer.describe()));
+    QCOMPARE(instance.laterRoutes(), QStringList {routed});
+    QCOMPARE(instance.app.problemLines(), instance.expectedProblems());
 }
 
 void SingleInstanceTest::staleSocketIsReplaced()
