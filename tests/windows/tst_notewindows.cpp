@@ -112,7 +112,7 @@ void TestNoteWindows::init()
     m_folder = std::make_unique<TemporaryStore>();
     QVERIFY(m_folder->makeStorageFolder());
     QVERIFY(writeFile(m_folder->storageFile(u"notes.json"_s),
-                      QJsonDocument(QJsonArray {note(u"a"_s), note(u"b"_s), note(u"b"_s)}).toJson()));
+                      QJsonDocument(QJsonArray {note(u"a"_s), note(u"b"_s)}).toJson()));
     m_notes = std::make_unique<NotesStore>(m_folder->storageFolder());
     m_notes->load();
     m_settings = std::make_unique<SettingsStore>(m_folder->storageFolder());

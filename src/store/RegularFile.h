@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reading a file the app did not write itself (a store file, a data package) without trusting
+// what the path names: a FIFO would block the UI thread and a device such as /dev/zero would
+// fill the memory, so only regular files (or links to one) are read, and only up to a limit.
+namespace RegularFile {
+
+// The largest file read: about 2.5 KiB for each of 100,000 notes, far above what notes hold.
+constexpr qint64 SizeLimit = qint64(256) * 1024 * 1024;
+
+enum class Failure {
+    None,
+    Missing, // nothing at the path (a dangling link too)
+    NotRegular, // a folder, FIFO, socket or device
+    TooLarge, // above the limit
+    Unreadable, // the system refused to open or read it; see the reason
+};
+
+struct Content
+{
+    QByteArray bytes;
+    Failure failure = Failure::None;
+    // The system's text for an unreadable file.
+    QString reason;
+};
+
+// The whole content of the regular file at `path`, when it holds at most `limit` bytes.
+Content read(const QString &path, qint64 limit = SizeLimit);
+
+} // namespace RegularFile
