@@ -1,6 +1,7 @@
 #include "TelemetryQueueFile.h"
 
 #include "store/JsonFile.h"
+#include "store/RegularFile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -35,9 +36,10 @@ const QList<QByteArray> &TelemetryQueueFile::records()
         return m_records;
 
     m_records.clear();
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonArray queue = QJsonDocument::fromJson(file.readAll()).array();
+    // A FIFO or a device in its place must not block or fill the memory.
+    const RegularFile::Content content = RegularFile::read(m_path);
+    if (content.failure == RegularFile::Failure::None) {
+        const QJsonArray queue = QJsonDocument::fromJson(content.bytes).array();
         m_records.reserve(queue.size());
         for (const QJsonValue &record : queue)
             m_records.append(QJsonDocument(record.toObject()).toJson(QJsonDocument::Compact));

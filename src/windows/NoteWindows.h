@@ -51,7 +51,7 @@ public:
     // when none shows.
     void bringLatestNoteForward();
     void hideNote(const QString &noteId) override;
-    // Removes the note (every record with its id) and closes its window.
+    // Removes the note and closes its window.
     void deleteNote(const QString &noteId);
     QString cycleNoteWindowLayer(const QString &noteId) override;
     QString summarizeToday(const QString &noteId) override;
