@@ -123,6 +123,11 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
             *error = reason;
         return false;
     };
+    // The rename would replace what a link points to: never a device or a FIFO (as root, a
+    // link to /dev/zero would turn the device into a file).
+    struct stat target;
+    if (::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode))
+        return fail(QStringLiteral("refusing to replace:"), QStringLiteral("not a regular file"));
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     // WORKAROUND: a buffered QSaveFile (Qt 6.4) loses the error of its final flush on a full

@@ -22,7 +22,8 @@ void restrict(const QString &path)
         return;
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) == 0)
         return;
-    if (::chmod(name.constData(), status.st_mode & S_IRWXU) != 0)
+    // On a read-only file system nothing is written either, which every save reports.
+    if (::chmod(name.constData(), status.st_mode & S_IRWXU) != 0 && errno != EROFS)
         qWarning().noquote() << "Failed to make" << path << "private:" << qt_error_string(errno);
 }
 

@@ -156,10 +156,25 @@ void TestTelemetryService::filesThatAreNoRegularFilesAreNotRead()
     else
         QVERIFY(QFile::link(u"/dev/zero"_s, path));
 
-    const TestSupport::HangGuard guard("Reading the telemetry files", std::chrono::seconds(20));
-    TelemetryService service(folder.path());
-    service.flush();
-    QVERIFY(isBareUuid(service.anonymousDeviceId()));
+    // A new device id is made, but not written over what is no regular file.
+    if (fileName == u"telemetry-state.json"_s)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"telemetry-state\\.json - refusing to replace"_s));
+    {
+        const TestSupport::HangGuard guard("Reading the telemetry files", std::chrono::seconds(20));
+        TelemetryService service(folder.path());
+        service.flush();
+        QVERIFY(isBareUuid(service.anonymousDeviceId()));
+    }
+    const QFileInfo left(path);
+    if (fifo) {
+        QVERIFY(left.exists() && !left.isFile() && !left.isSymLink());
+    } else {
+        // Followed, the link would have replaced the device with a file.
+        QCOMPARE(left.symLinkTarget(), u"/dev/zero"_s);
+        struct stat device;
+        QCOMPARE(::stat("/dev/zero", &device), 0);
+        QVERIFY(S_ISCHR(device.st_mode));
+    }
 }
 
 void TestTelemetryService::filesAreWrittenPrivate_data()

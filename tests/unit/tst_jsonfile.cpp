@@ -63,6 +63,8 @@ private Q_SLOTS:
     void writtenFilesAreTheOwnersOnly_data();
     void writtenFilesAreTheOwnersOnly();
     void storageFolderAndItsContentsAreMadePrivate();
+    void writesNeverReplaceWhatIsNoRegularFile_data();
+    void writesNeverReplaceWhatIsNoRegularFile();
 };
 
 void TestJsonFile::init()
@@ -442,6 +444,36 @@ void TestJsonFile::storageFolderAndItsContentsAreMadePrivate()
     QCOMPARE(permissionsOf(folder + u"/wallpapers/main-window-wallpaper.png"_s), 0600);
     QCOMPARE(permissionsOf(folder + u"/read-only.json"_s), 0400);
     QCOMPARE(permissionsOf(outside), 0644);
+}
+
+void TestJsonFile::writesNeverReplaceWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("FIFO") << false;
+    // Written through, a link to a device would turn the device into a file (as root).
+    QTest::newRow("link to a FIFO") << true;
+}
+
+void TestJsonFile::writesNeverReplaceWhatIsNoRegularFile()
+{
+    QFETCH(bool, throughLink);
+
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString path = throughLink ? dir.filePath(u"state.json"_s) : fifo;
+    if (throughLink)
+        QVERIFY(QFile::link(fifo, path));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"refusing to replace: not a regular file$"_s));
+    QString error;
+    QVERIFY(!writeFileAtomically(path, "{}", &error));
+    QCOMPARE(error, u"not a regular file"_s);
+    struct stat status;
+    QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
 }
 
 QTEST_GUILESS_MAIN(TestJsonFile)
