@@ -8,8 +8,10 @@
 // fill the memory, so only regular files (or links to one) are read, and only up to a limit.
 namespace RegularFile {
 
-// The largest file read: about 2.5 KiB for each of 100,000 notes, far above what notes hold.
-constexpr qint64 SizeLimit = qint64(256) * 1024 * 1024;
+// The largest file read: 5 KiB of indented JSON for each of 100,000 notes, room for ten long
+// todos with their calendar keys on every note. Parsing that much takes a few seconds and about
+// 2.5 GB of memory, which bounds what a wrong file can cost.
+constexpr qint64 SizeLimit = qint64(512) * 1024 * 1024;
 
 enum class Failure {
     None,

@@ -2,6 +2,7 @@
 // import replaces and keeps, and that a wrong package changes nothing.
 #include "EditingSupport.h"
 #include "app/TodoApp.h"
+#include "store/RegularFile.h"
 #include "windows/NoteController.h"
 #include "windows/NoteWindows.h"
 
@@ -373,7 +374,7 @@ void TestDataPackage::pathsThatAreNoRegularFileAreRefusedAtOnce_data()
     QTest::newRow("FIFO") << u"fifo"_s << notAFile;
     QTest::newRow("link to /dev/zero") << u"zero"_s << notAFile;
     QTest::newRow("folder") << u"folder"_s << notAFile;
-    QTest::newRow("larger than 256 MB") << u"large"_s << u"导入失败：数据包超过 256 MB"_s;
+    QTest::newRow("larger than 512 MB") << u"large"_s << u"导入失败：数据包超过 512 MB"_s;
 }
 
 void TestDataPackage::pathsThatAreNoRegularFileAreRefusedAtOnce()
@@ -395,7 +396,7 @@ void TestDataPackage::pathsThatAreNoRegularFileAreRefusedAtOnce()
         QVERIFY(writeFile(package, packageBytes(QJsonArray())));
         QFile large(package);
         QVERIFY(large.open(QIODevice::ReadWrite));
-        QVERIFY(large.resize(qint64(256) * 1024 * 1024 + 1));
+        QVERIFY(large.resize(RegularFile::SizeLimit + 1));
     }
     fixture.chooser->openAnswer = package;
     const FileStamp before = fixture.notesStamp();

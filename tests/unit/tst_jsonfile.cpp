@@ -63,6 +63,8 @@ private Q_SLOTS:
     void writtenFilesAreTheOwnersOnly_data();
     void writtenFilesAreTheOwnersOnly();
     void storageFolderAndItsContentsAreMadePrivate();
+    void regularFilesAreReadUpToTheLimit_data();
+    void regularFilesAreReadUpToTheLimit();
     void writesNeverReplaceWhatIsNoRegularFile_data();
     void writesNeverReplaceWhatIsNoRegularFile();
 };
@@ -444,6 +446,38 @@ void TestJsonFile::storageFolderAndItsContentsAreMadePrivate()
     QCOMPARE(permissionsOf(folder + u"/wallpapers/main-window-wallpaper.png"_s), 0600);
     QCOMPARE(permissionsOf(folder + u"/read-only.json"_s), 0400);
     QCOMPARE(permissionsOf(outside), 0644);
+}
+
+void TestJsonFile::regularFilesAreReadUpToTheLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("empty") << 0 << true;
+    QTest::newRow("one byte below the limit") << 15 << true;
+    QTest::newRow("at the limit") << 16 << true;
+    QTest::newRow("one byte above") << 17 << false;
+    QTest::newRow("far above") << 100000 << false;
+}
+
+void TestJsonFile::regularFilesAreReadUpToTheLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, read);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"package.json"_s);
+    const QByteArray bytes(size, 'x');
+    QVERIFY(writeFile(path, bytes));
+    // Through a link to it, as a user's synced file may be.
+    const QString link = dir.filePath(u"link.json"_s);
+    QVERIFY(QFile::link(path, link));
+    for (const QString &name : {path, link}) {
+        const RegularFile::Content content = RegularFile::read(name, 16);
+        QCOMPARE(content.failure, read ? RegularFile::Failure::None : RegularFile::Failure::TooLarge);
+        QCOMPARE(content.bytes, read ? bytes : QByteArray());
+    }
+    QCOMPARE(RegularFile::read(dir.filePath(u"missing.json"_s)).failure, RegularFile::Failure::Missing);
 }
 
 void TestJsonFile::writesNeverReplaceWhatIsNoRegularFile_data()
