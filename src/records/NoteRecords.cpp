@@ -68,7 +68,10 @@ QJsonArray withUniqueNoteIds(const QJsonArray &notes, qsizetype *renamed)
             continue;
         QJsonObject note = notes.at(i).toObject();
         const QString id = fieldText(note.value(QLatin1String("id")));
-        if (!id.isEmpty() && !kept.contains(id)) {
+        // A note without an id is reached by no operation; it is left as it came.
+        if (id.isEmpty())
+            continue;
+        if (!kept.contains(id)) {
             kept.insert(id);
             continue;
         }

@@ -34,9 +34,9 @@ QJsonObject noteById(const QJsonArray &notes, const QString &noteId);
 // Index of the first note whose id reads as `noteId`, or -1.
 qsizetype noteIndexById(const QJsonArray &notes, const QString &noteId);
 
-// `notes` with an id of its own on every note, so that an operation by id reaches only the note
-// the user picked: the first note with an id keeps it, a later note with the same id (or a note
-// without one) gets a new id used by no other note. `renamed` (when given) receives the count.
+// `notes` with an id of its own on every note that has one, so that an operation by id reaches
+// only the note the user picked: the first note with an id keeps it, a later note with the same
+// id gets a new id used by no other note. `renamed` (when given) receives the count.
 QJsonArray withUniqueNoteIds(const QJsonArray &notes, qsizetype *renamed = nullptr);
 
 // Open todos first, then completed ones, each group in stored order.

@@ -45,7 +45,7 @@ void NotesStore::load()
     m_notes = NoteRecords::withUniqueNoteIds(m_file.load().array(), &renamed);
     if (renamed > 0)
         qInfo().noquote() << renamed << "note(s) of" << m_file.path()
-                          << "shared an id with an earlier note or had none, and got a new id";
+                          << "shared an id with an earlier note and got a new one";
     m_loaded = true;
 }
 

@@ -23,7 +23,7 @@ public:
     // Tells `observer` of the file's copies kept aside and of every save.
     void setFileObserver(JsonFileObserver *observer) { m_file.setObserver(observer); }
     // Reads notes.json; a file that cannot be read as an array is kept aside and reads as empty.
-    // A note sharing its id with an earlier one (or without an id) gets a new id in memory.
+    // A note sharing its id with an earlier one gets a new id in memory.
     void load();
     // Until the file was read, writing would replace it with nothing.
     bool isLoaded() const { return m_loaded; }

@@ -82,7 +82,7 @@ const QString Texts[] = {QString(),
                          u"gray"_s};
 
 // Whether `imported` is `package` exactly, except that a note whose id an earlier note holds
-// (or that has none) got an id of its own, and every id is unique.
+// got an id of its own, and every id is unique.
 bool sameButForSharedIds(const QJsonArray &package, const QJsonArray &imported)
 {
     if (package.size() != imported.size())
@@ -99,7 +99,12 @@ bool sameButForSharedIds(const QJsonArray &package, const QJsonArray &imported)
         const QString givenId = NoteRecords::fieldText(given.take(u"id"_s));
         const QJsonValue gotId = got.take(u"id"_s);
         const QString gotText = NoteRecords::fieldText(gotId);
-        const bool kept = !givenId.isEmpty() && !ids.contains(givenId);
+        if (givenId.isEmpty()) {
+            if (package.at(i) != imported.at(i))
+                return false;
+            continue;
+        }
+        const bool kept = !ids.contains(givenId);
         if (given != got || gotText.isEmpty() || ids.contains(gotText))
             return false;
         if (kept ? gotId != package.at(i).toObject().value(u"id"_s) : !gotId.isString())

@@ -139,7 +139,8 @@ void TestNotesStore::sharedIdsGetIdsOfTheirOwn_data()
         {u"three share one id"_s,
          {{note(u"a"_s), note(u"b"_s), note(u"a"_s), note(u"a"_s)}, {true, true, false, false}}},
         {u"number and its text"_s, {{numeric, note(u"1718000000000"_s)}, {true, false}}},
-        {u"notes without id"_s, {{noId, note(u"a"_s), emptyId, noId}, {false, true, false, false}}},
+        // A note without an id is reached by no operation and stays as it came.
+        {u"notes without id"_s, {{noId, note(u"a"_s), emptyId, noId, note(u"a"_s)}, {true, true, true, true, false}}},
         // A new id must not be one that a later note holds.
         {u"ids of the coming milliseconds"_s,
          {{note(u"x"_s),
@@ -189,7 +190,11 @@ void TestNotesStore::sharedIdsGetIdsOfTheirOwn()
                      qPrintable(id.toString()));
             QVERIFY(id.toString().toLongLong() >= before);
         }
-        const QString text = id.isString() ? id.toString() : QString::number(id.toInteger());
+        const QString text = id.isString() ? id.toString()
+            : id.isDouble()                ? QString::number(id.toInteger())
+                                           : QString();
+        if (text.isEmpty())
+            continue;
         QVERIFY2(!ids.contains(text), qPrintable(text));
         ids.insert(text);
         QCOMPARE(m_notes->noteById(text).value(u"title"_s), notes.at(i).toObject().value(u"title"_s));
