@@ -6,11 +6,11 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QScopeGuard>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -331,8 +331,9 @@ void StoreLifecycleTest::storeFilesThatAreNoRegularFiles()
 
     // What was there is kept aside as it was, and a regular file took its place.
     const QString base = QFileInfo(fileName).completeBaseName();
-    const QStringList copies = QDir(home.storageFolder())
-                                   .entryList({base + QStringLiteral(".unreadable-*")}, QDir::AllEntries | QDir::System);
+    const QStringList copies
+        = QDir(home.storageFolder())
+              .entryList({base + QStringLiteral(".unreadable-*")}, QDir::AllEntries | QDir::System);
     QCOMPARE(copies.size(), 1);
     const QFileInfo copy(home.storageFile(copies.first()));
     if (fifo)

@@ -254,8 +254,8 @@ void TestTodoAppStart::everyStoreFileIsTheUsersAlone()
 
     // Every file the app keeps is 0600 and every folder 0700, whatever wrote it and when.
     QStringList seen;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info(path);
