@@ -165,6 +165,7 @@ QString TodoApp::defaultStoragePath()
 void TodoApp::start()
 {
     StorageFolder::ensure(m_storagePath);
+    StorageFolder::restrictContents(m_storagePath);
     m_notes->load();
     m_events->load();
     m_settings->load();

@@ -1,6 +1,7 @@
 #include "NoteRecords.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,43 @@ qsizetype noteIndexById(const QJsonArray &notes, const QString &noteId)
     return -1;
 }
 
+QJsonArray withUniqueNoteIds(const QJsonArray &notes, qsizetype *renamed)
+{
+    // Every id in the array is taken, including those of notes further on.
+    QSet<QString> taken;
+    taken.reserve(notes.size());
+    for (const QJsonValue &note : notes)
+        taken.insert(fieldText(note.toObject().value(QLatin1String("id"))));
+    QSet<QString> kept;
+    kept.reserve(notes.size());
+    QJsonArray unique = notes;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (!notes.at(i).isObject())
+            continue;
+        QJsonObject note = notes.at(i).toObject();
+        const QString id = fieldText(note.value(QLatin1String("id")));
+        // A note without an id is reached by no operation; it is left as it came.
+        if (id.isEmpty())
+            continue;
+        if (!kept.contains(id)) {
+            kept.insert(id);
+            continue;
+        }
+        QString fresh = newId();
+        while (taken.contains(fresh))
+            fresh = newId();
+        taken.insert(fresh);
+        kept.insert(fresh);
+        note.insert(QStringLiteral("id"), fresh);
+        unique.replace(i, note);
+        ++count;
+    }
+    if (renamed)
+        *renamed = count;
+    return unique;
+}
+
 QJsonObject noteById(const QJsonArray &notes, const QString &noteId)
 {
     const qsizetype index = noteIndexById(notes, noteId);
@@ -75,6 +113,11 @@ QJsonArray displayOrderedTodos(const QJsonArray &todos)
 bool isBlankTodo(const QJsonObject &todo)
 {
     return fieldText(todo.value(QLatin1String("text"))).trimmed().isEmpty();
+}
+
+bool isVisibleOnDesktop(const QJsonObject &note)
+{
+    return note.value(QLatin1String("visible")).toBool();
 }
 
 QString normalizeWindowLayer(const QString &layer)

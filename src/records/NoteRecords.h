@@ -34,11 +34,19 @@ QJsonObject noteById(const QJsonArray &notes, const QString &noteId);
 // Index of the first note whose id reads as `noteId`, or -1.
 qsizetype noteIndexById(const QJsonArray &notes, const QString &noteId);
 
+// `notes` with an id of its own on every note that has one, so that an operation by id reaches
+// only the note the user picked: the first note with an id keeps it, a later note with the same
+// id gets a new id used by no other note. `renamed` (when given) receives the count.
+QJsonArray withUniqueNoteIds(const QJsonArray &notes, qsizetype *renamed = nullptr);
+
 // Open todos first, then completed ones, each group in stored order.
 QJsonArray displayOrderedTodos(const QJsonArray &todos);
 
 // True when the todo's text is empty after trimming white space.
 bool isBlankTodo(const QJsonObject &todo);
+
+// True when the note is marked to show on the desktop ("visible" is true).
+bool isVisibleOnDesktop(const QJsonObject &note);
 
 // "top" or "bottom" when `layer` is exactly that text, "normal" for anything else.
 QString normalizeWindowLayer(const QString &layer);

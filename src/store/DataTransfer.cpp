@@ -1,13 +1,13 @@
 #include "DataTransfer.h"
 
 #include "NotesStore.h"
+#include "RegularFile.h"
 #include "records/DataPackage.h"
 #include "shell/FileChooser.h"
 #include "telemetry/UsageEvents.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -28,7 +28,8 @@ QString DataTransfer::exportData(FileChooser &chooser)
     const QString path = chooser.saveFileName(QStringLiteral("导出数据"), startPath, PackageFilter);
     if (path.isEmpty())
         return QStringLiteral("已取消导出");
-    if (!writeFileAtomically(path, DataPackage::encode(m_notes.notes())))
+    if (!writeFileAtomically(
+            path, DataPackage::encode(m_notes.notes()), nullptr, WriteSync::ToDisk, FileAccess::UserDefault))
         return QStringLiteral("导出失败");
     m_usageEvents.report({QStringLiteral("data_exported"), FeatureClick, QStringLiteral("data"), {}, 0});
     return QStringLiteral("数据导出成功");
@@ -39,10 +40,19 @@ QString DataTransfer::importData(FileChooser &chooser)
     const QString path = chooser.openFileName(QStringLiteral("导入数据"), QDir::homePath(), PackageFilter);
     if (path.isEmpty())
         return QStringLiteral("已取消导入");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFile::Content content = RegularFile::read(path);
+    switch (content.failure) {
+    case RegularFile::Failure::None:
+        break;
+    case RegularFile::Failure::NotRegular:
+        return QStringLiteral("导入失败：所选的不是普通文件");
+    case RegularFile::Failure::TooLarge:
+        return QStringLiteral("导入失败：数据包超过 %1 MB").arg(RegularFile::SizeLimit / (1024 * 1024));
+    case RegularFile::Failure::Missing:
+    case RegularFile::Failure::Unreadable:
         return QStringLiteral("导入失败");
-    const std::optional<QJsonArray> notes = DataPackage::decode(file.readAll());
+    }
+    const std::optional<QJsonArray> notes = DataPackage::decode(content.bytes);
     if (!notes)
         return QStringLiteral("数据包格式不正确");
     // A wrong package must be undoable: without a copy of the notes it replaces, no import.

@@ -1,5 +1,7 @@
 #include "JsonFile.h"
 
+#include "RegularFile.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,15 +43,23 @@ QJsonDocument JsonFile::load()
 {
     m_keptAsidePath.clear();
     m_writeBlocked.clear();
-    QFile file(m_path);
-    if (!file.exists())
+    const RegularFile::Content content = RegularFile::read(m_path);
+    switch (content.failure) {
+    case RegularFile::Failure::None:
+        break;
+    case RegularFile::Failure::Missing:
         return emptyDocument();
-    if (!file.open(QIODevice::ReadOnly)) {
-        keepAside(QStringLiteral("cannot be opened: ") + file.errorString());
+    case RegularFile::Failure::NotRegular:
+        keepAside(QStringLiteral("is not a regular file"));
+        return emptyDocument();
+    case RegularFile::Failure::TooLarge:
+        keepAside(QStringLiteral("is larger than %1 bytes").arg(RegularFile::SizeLimit));
+        return emptyDocument();
+    case RegularFile::Failure::Unreadable:
+        keepAside(QStringLiteral("cannot be read: ") + content.reason);
         return emptyDocument();
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray &bytes = content.bytes;
     // An empty file holds nothing worth keeping.
     if (bytes.trimmed().isEmpty())
         return emptyDocument();
@@ -104,7 +115,7 @@ bool JsonFile::save(const QJsonDocument &document) const
     return error.isEmpty();
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error, WriteSync sync)
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error, WriteSync sync, FileAccess access)
 {
     const auto fail = [&](const QString &step, const QString &reason) {
         qWarning().noquote() << "Failed to write" << path << "-" << step << reason;
@@ -112,12 +123,24 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
             *error = reason;
         return false;
     };
+    // The rename would replace what a link points to: never a device or a FIFO (as root, a
+    // link to /dev/zero would turn the device into a file).
+    struct stat target;
+    if (::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode))
+        return fail(QStringLiteral("refusing to replace:"), QStringLiteral("not a regular file"));
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     // WORKAROUND: a buffered QSaveFile (Qt 6.4) loses the error of its final flush on a full
     // disk and commits the empty temporary file; unbuffered, every write reports its own error.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(QStringLiteral("cannot create a temporary file:"), openFailure(path, file));
+    // The temporary file takes the mode of the file it replaces, or the umask's: set it before
+    // any data is in it.
+    if (access == FileAccess::OwnerOnly && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        const QString reason = qt_error_string(errno);
+        file.cancelWriting();
+        return fail(QStringLiteral("restricting the temporary file to its owner failed:"), reason);
+    }
     // Cancelling replaces the file's error text, so the reason is taken first.
     if (file.write(data) != data.size()) {
         const QString reason = file.errorString();

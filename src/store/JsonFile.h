@@ -62,10 +62,19 @@ enum class WriteSync {
     ToSystem,
 };
 
+// Who may read a written file.
+enum class FileAccess {
+    // Only the user (0600): what the app keeps holds personal notes, device ids and contacts.
+    OwnerOnly,
+    // As the user's umask (or the replaced file) says: a file the user chose, such as an export.
+    UserDefault,
+};
+
 // Writes `data` to `path` through a temporary file and a rename. When any step fails the
 // previous file stays as it was; the failure is logged with the path and the system's error
 // text, and false returned, with that text in `error` when given.
 bool writeFileAtomically(const QString &path,
                          const QByteArray &data,
                          QString *error = nullptr,
-                         WriteSync sync = WriteSync::ToDisk);
+                         WriteSync sync = WriteSync::ToDisk,
+                         FileAccess access = FileAccess::OwnerOnly);

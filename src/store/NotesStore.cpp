@@ -6,6 +6,7 @@
 #include "records/TodoEdits.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -40,8 +41,21 @@ NotesStore::NotesStore(const QString &folder, QObject *parent)
 
 void NotesStore::load()
 {
-    m_notes = m_file.load().array();
+    qsizetype renamed = 0;
+    m_notes = NoteRecords::withUniqueNoteIds(m_file.load().array(), &renamed);
+    if (renamed > 0)
+        qInfo().noquote() << renamed << "note(s) of" << m_file.path()
+                          << "shared an id with an earlier note and got a new one";
     m_loaded = true;
+}
+
+QString NotesStore::newNoteId() const
+{
+    // An imported note may carry an id from a clock ahead of this one.
+    QString id = NoteRecords::newId();
+    while (NoteRecords::noteIndexById(m_notes, id) >= 0)
+        id = NoteRecords::newId();
+    return id;
 }
 
 QJsonObject NotesStore::noteById(const QString &noteId) const
@@ -92,10 +106,9 @@ bool NotesStore::patch(const QString &noteId, const QJsonObject &fields, Stamp s
 
 bool NotesStore::remove(const QString &noteId)
 {
-    for (qsizetype i = m_notes.size() - 1; i >= 0; --i) {
-        if (idOf(m_notes.at(i)) == noteId)
-            m_notes.removeAt(i);
-    }
+    // An empty id would reach an element that is no note record.
+    if (const qsizetype index = noteId.isEmpty() ? -1 : NoteRecords::noteIndexById(m_notes, noteId); index >= 0)
+        m_notes.removeAt(index);
     const bool written = write();
     Q_EMIT notesChanged(noteId);
     return written;
@@ -104,33 +117,34 @@ bool NotesStore::remove(const QString &noteId)
 bool NotesStore::replaceAll(const QJsonArray &notes)
 {
     const QJsonArray previous = m_notes;
-    m_notes = notes;
+    m_notes = NoteRecords::withUniqueNoteIds(notes);
     if (!write()) {
         m_notes = previous;
         return false;
     }
+    Q_EMIT notesReplaced();
     Q_EMIT notesChanged(QString());
     return true;
 }
 
 bool NotesStore::discardIfUntouched(const QString &noteId)
 {
-    for (qsizetype i = m_notes.size() - 1; i >= 0; --i) {
-        const QJsonObject note = m_notes.at(i).toObject();
-        if (idOf(note) != noteId)
-            continue;
-        const QString markerTitle = NoteRecords::fieldText(note.value(DiscardTitleKey));
-        const bool untouched = note.value(DiscardKey).toBool()
-            && (markerTitle.isEmpty() || NoteRecords::fieldText(note.value(TitleKey)) == markerTitle)
-            && !TodoEdits::hasTodoText(note.value(TodosKey).toArray());
-        if (!untouched)
-            return false;
-        m_notes.removeAt(i);
-        write();
-        Q_EMIT notesChanged(noteId);
-        return true;
-    }
-    return false;
+    if (noteId.isEmpty())
+        return false;
+    const qsizetype index = NoteRecords::noteIndexById(m_notes, noteId);
+    if (index < 0)
+        return false;
+    const QJsonObject note = m_notes.at(index).toObject();
+    const QString markerTitle = NoteRecords::fieldText(note.value(DiscardTitleKey));
+    const bool untouched = note.value(DiscardKey).toBool()
+        && (markerTitle.isEmpty() || NoteRecords::fieldText(note.value(TitleKey)) == markerTitle)
+        && !TodoEdits::hasTodoText(note.value(TodosKey).toArray());
+    if (!untouched)
+        return false;
+    m_notes.removeAt(index);
+    write();
+    Q_EMIT notesChanged(noteId);
+    return true;
 }
 
 QString NotesStore::keepBeforeImport()

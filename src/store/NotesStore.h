@@ -23,11 +23,14 @@ public:
     // Tells `observer` of the file's copies kept aside and of every save.
     void setFileObserver(JsonFileObserver *observer) { m_file.setObserver(observer); }
     // Reads notes.json; a file that cannot be read as an array is kept aside and reads as empty.
+    // A note sharing its id with an earlier one gets a new id in memory.
     void load();
     // Until the file was read, writing would replace it with nothing.
     bool isLoaded() const { return m_loaded; }
 
     const QJsonArray &notes() const { return m_notes; }
+    // An id for a new note: the current milliseconds, or later ones when a note holds those.
+    QString newNoteId() const;
     // A copy of the first note with this id, or an empty object.
     QJsonObject noteById(const QString &noteId) const;
 
@@ -38,9 +41,10 @@ public:
     // text, a title other than the one it was created with) loses its discard markers. Does
     // nothing (and returns false) for an empty or unknown id.
     bool patch(const QString &noteId, const QJsonObject &fields, Stamp stamp = Stamp::UpdatedDate);
-    // Removes every note with this id; writes and announces also when none was there.
+    // Removes the note with this id; writes and announces also when none was there.
     bool remove(const QString &noteId);
-    // Replaces every note. When notes.json cannot be written the previous notes stay.
+    // Replaces every note, giving a note that shares an id with an earlier one a new id. When
+    // notes.json cannot be written the previous notes stay.
     bool replaceAll(const QJsonArray &notes);
     // Writes notes.json as it is in memory (on exit). Does nothing before load().
     bool save();
@@ -57,6 +61,8 @@ public:
 Q_SIGNALS:
     // The notes changed; `noteId` names the one note that changed, empty when several did.
     void notesChanged(const QString &noteId);
+    // Every note was replaced at once (an import); comes just before the notesChanged of it.
+    void notesReplaced();
 
 private:
     bool write();

@@ -1,6 +1,7 @@
 #include "TelemetryQueueFile.h"
 
 #include "store/JsonFile.h"
+#include "store/RegularFile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -35,9 +36,10 @@ const QList<QByteArray> &TelemetryQueueFile::records()
         return m_records;
 
     m_records.clear();
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonArray queue = QJsonDocument::fromJson(file.readAll()).array();
+    // A FIFO or a device in its place must not block or fill the memory.
+    const RegularFile::Content content = RegularFile::read(m_path);
+    if (content.failure == RegularFile::Failure::None) {
+        const QJsonArray queue = QJsonDocument::fromJson(content.bytes).array();
         m_records.reserve(queue.size());
         for (const QJsonValue &record : queue)
             m_records.append(QJsonDocument(record.toObject()).toJson(QJsonDocument::Compact));
@@ -91,22 +93,7 @@ void TelemetryQueueFile::write()
 
 bool writePrivateFile(const QString &path, const QByteArray &data, WriteSync sync)
 {
-    // The files hold the device id, feedback texts and contacts: only the user may read them.
-    // The temporary file of an atomic write takes the mode of the file it replaces, so the
-    // file is made private before it is first written.
-    constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QFile file(path);
-    if (file.exists()) {
-        if ((file.permissions() & ~(OwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
-            && !file.setPermissions(OwnerOnly)) {
-            qWarning().noquote() << "Failed to make" << path << "private:" << file.errorString();
-            return false;
-        }
-    } else if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly)) {
-        file.close();
-    } else {
-        qWarning().noquote() << "Failed to create" << path << ":" << file.errorString();
-        return false;
-    }
-    return writeFileAtomically(path, data, nullptr, sync);
+    // The files hold the device id, feedback texts and contacts: only the user may read them,
+    // which every atomic write ensures.
+    return writeFileAtomically(path, data, nullptr, sync, FileAccess::OwnerOnly);
 }

@@ -1,10 +1,11 @@
 #include "TelemetryService.h"
 
+#include "store/RegularFile.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QNetworkAccessManager>
@@ -52,9 +53,10 @@ QString TelemetryService::stateFilePath() const
 
 void TelemetryService::loadDeviceId()
 {
-    QFile file(stateFilePath());
-    if (file.open(QIODevice::ReadOnly))
-        m_anonymousDeviceId = QJsonDocument::fromJson(file.readAll()).object().value(DeviceIdKey).toString();
+    // A FIFO or a device in its place must not block or fill the memory.
+    const RegularFile::Content state = RegularFile::read(stateFilePath());
+    if (state.failure == RegularFile::Failure::None)
+        m_anonymousDeviceId = QJsonDocument::fromJson(state.bytes).object().value(DeviceIdKey).toString();
     if (!m_anonymousDeviceId.isEmpty())
         return;
     m_anonymousDeviceId = newUuid();

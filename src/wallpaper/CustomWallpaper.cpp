@@ -1,6 +1,7 @@
 #include "CustomWallpaper.h"
 
 #include "shell/FileChooser.h"
+#include "store/StorageFolder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace CustomWallpaper {
 
@@ -37,6 +41,12 @@ CopyResult copyOver(const QString &sourcePath, const QString &targetPath)
     target.setDirectWriteFallback(false);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning() << "Failed to create wallpaper copy:" << targetPath << target.errorString();
+        return targetExists ? CopyResult::ReplaceFailed : CopyResult::CopyFailed;
+    }
+    // Like every file in the storage folder, the copy is the user's alone.
+    if (::fchmod(target.handle(), S_IRUSR | S_IWUSR) != 0) {
+        qWarning() << "Failed to make wallpaper copy private:" << targetPath << qt_error_string(errno);
+        target.cancelWriting();
         return targetExists ? CopyResult::ReplaceFailed : CopyResult::CopyFailed;
     }
     while (!source.atEnd()) {
@@ -79,7 +89,7 @@ Upload chooseMainWindowWallpaper(FileChooser &chooser,
         return {QStringLiteral("壁纸文件不存在")};
 
     const QDir folder(QDir(storageFolder).filePath(QStringLiteral("wallpapers")));
-    folder.mkpath(QStringLiteral("."));
+    StorageFolder::ensure(folder.path());
     const QString target = folder.filePath(uploadFileName(chosen));
     switch (copyOver(chosen, target)) {
     case CopyResult::ReplaceFailed:

@@ -57,6 +57,30 @@ void showTitle(QWindow *window, const QString &title)
         window->setTitle(shown);
 }
 
+QSize storedNoteSize(const QJsonObject &note)
+{
+    const QJsonObject size = note.value(QLatin1String("size")).toObject();
+    return {intField(size, QStringLiteral("width"), NoteRecords::DefaultNoteWidth),
+            intField(size, QStringLiteral("height"), NoteRecords::DefaultNoteHeight)};
+}
+
+// Where the note's window goes: its stored place and size, within reach of the screens.
+QRect notePlacement(const QJsonObject &note)
+{
+    const QPoint fallback = WindowPlacement::defaultWindowPosition(20, 20);
+    const QJsonObject position = note.value(QLatin1String("position")).toObject();
+    const QPoint topLeft(intField(position, QStringLiteral("x"), fallback.x()),
+                         intField(position, QStringLiteral("y"), fallback.y()));
+    // A stored size larger than the screen would make a window of gigabytes that takes seconds
+    // to appear.
+    const QSize windowSize = WindowPlacement::clampedWindowSize(storedNoteSize(note), MinimumNoteSize, topLeft);
+    // A place off every screen (a monitor unplugged, another resolution) is not used, but it
+    // stays stored until the window is moved or saved.
+    const QPoint placed = WindowPlacement::reachablePosition(
+        QRect(topLeft, windowSize), WindowPlacement::defaultWindowPosition(NewNoteRightMargin, NewNoteTopMargin));
+    return {placed, windowSize};
+}
+
 // Whether `note` already has every field of `fields` with the same value.
 bool holdsFields(const QJsonObject &note, const QJsonObject &fields)
 {
@@ -83,6 +107,7 @@ NoteWindows::NoteWindows(NotesStore &notes,
     , m_layers(std::move(hints))
 {
     connect(&m_notes, &NotesStore::notesChanged, this, &NoteWindows::refreshNoteControllers);
+    connect(&m_notes, &NotesStore::notesReplaced, this, &NoteWindows::followReplacedNotes);
 }
 
 NoteWindows::~NoteWindows()
@@ -106,7 +131,7 @@ QString NoteWindows::createNote(bool discardIfEmptyOnHide)
 {
     if (m_notes.notes().size() >= NewNotes::NoteLimit)
         return {};
-    const QString id = NoteRecords::newId();
+    const QString id = m_notes.newNoteId();
     const QString title = NewNotes::defaultNoteTitle(QDate::currentDate(), m_notes.notes());
     m_notes.append(NewNotes::noteRecord(
         id, title, WindowPlacement::defaultWindowPosition(NewNoteRightMargin, NewNoteTopMargin), discardIfEmptyOnHide));
@@ -238,20 +263,10 @@ void NoteWindows::openNoteWindow(const QString &noteId, const QString &layer)
 
 QQuickView *NoteWindows::createNoteView(const QString &noteId, const QJsonObject &note)
 {
-    const QPoint fallback = WindowPlacement::defaultWindowPosition(20, 20);
-    const QJsonObject position = note.value(QLatin1String("position")).toObject();
-    const QPoint topLeft(intField(position, QStringLiteral("x"), fallback.x()),
-                         intField(position, QStringLiteral("y"), fallback.y()));
-    const QJsonObject size = note.value(QLatin1String("size")).toObject();
-    const QSize storedSize(intField(size, QStringLiteral("width"), NoteRecords::DefaultNoteWidth),
-                           intField(size, QStringLiteral("height"), NoteRecords::DefaultNoteHeight));
-    // A stored size larger than the screen would make a window of gigabytes that takes seconds
-    // to appear.
-    const QSize windowSize = WindowPlacement::clampedWindowSize(storedSize, MinimumNoteSize, topLeft);
-    // A place off every screen (a monitor unplugged, another resolution) is not used, but it
-    // stays stored until the window is moved or saved.
-    const QPoint placed = WindowPlacement::reachablePosition(
-        QRect(topLeft, windowSize), WindowPlacement::defaultWindowPosition(NewNoteRightMargin, NewNoteTopMargin));
+    const QSize storedSize = storedNoteSize(note);
+    const QRect placement = notePlacement(note);
+    const QSize windowSize = placement.size();
+    const QPoint placed = placement.topLeft();
     QQuickView *view = QuickViews::createQuickView(windowSize, MinimumNoteSize, true, true, noteEngine());
     auto *controller = new NoteController(m_notes, *this, noteId, view);
     // The engine is shared, so each scene gets a context of its own for its controller.
@@ -275,10 +290,15 @@ QQuickView *NoteWindows::createNoteView(const QString &noteId, const QJsonObject
     connect(view, &QWindow::widthChanged, this, scheduleSave);
     connect(view, &QWindow::heightChanged, this, scheduleSave);
     connect(view, &QWindow::visibleChanged, this, [this, noteId, view](bool visible) {
-        if (!visible)
+        // A window an import took from its note has nothing to say about the imported record.
+        if (!visible && noteWindow(noteId) == view)
             saveNoteGeometry(noteId, view);
     });
-    connect(view, &QObject::destroyed, this, [this, noteId] { forgetNoteWindow(noteId); });
+    connect(view, &QObject::destroyed, this, [this, noteId] {
+        // The note may have a new window by now, which stays.
+        if (!noteWindow(noteId))
+            forgetNoteWindow(noteId);
+    });
     if (windowSize != storedSize)
         scheduleNoteGeometrySave(noteId, view);
 
@@ -289,11 +309,58 @@ QQuickView *NoteWindows::createNoteView(const QString &noteId, const QJsonObject
 
 void NoteWindows::forgetNoteWindow(const QString &noteId)
 {
+    detachNoteWindow(noteId);
+    Q_EMIT windowsChanged();
+}
+
+QQuickView *NoteWindows::detachNoteWindow(const QString &noteId)
+{
     if (QTimer *timer = m_geometrySaveTimers.take(noteId))
         timer->deleteLater();
-    m_windows.remove(noteId);
     m_controllers.remove(noteId);
-    Q_EMIT windowsChanged();
+    return m_windows.take(noteId);
+}
+
+void NoteWindows::followReplacedNotes()
+{
+    // The windows of notes that are gone or hidden now close at once, before the scenes hear of
+    // the new notes; their geometry belongs to the old records and is not saved. A window
+    // already hidden is on its way out and is not reused either.
+    const QStringList windowIds = m_windows.keys();
+    for (const QString &noteId : windowIds) {
+        const QQuickView *view = noteWindow(noteId);
+        if (!view || !view->isVisible() || !NoteRecords::isVisibleOnDesktop(m_notes.noteById(noteId)))
+            closeWindow(detachNoteWindow(noteId));
+    }
+    // The windows of the imported visible notes open after the import's message is shown.
+    if (!m_showReplacedPending) {
+        m_showReplacedPending = true;
+        QTimer::singleShot(0, this, &NoteWindows::showReplacedNotes);
+    }
+}
+
+void NoteWindows::showReplacedNotes()
+{
+    m_showReplacedPending = false;
+    QStringList toOpen;
+    for (const QJsonValue &value : m_notes.notes()) {
+        const QJsonObject note = value.toObject();
+        if (!NoteRecords::isVisibleOnDesktop(note))
+            continue;
+        const QString noteId = NoteRecords::fieldText(note.value(QLatin1String("id")));
+        QQuickView *view = noteWindow(noteId);
+        if (!view) {
+            toOpen.append(noteId);
+            continue;
+        }
+        // A window that stays takes the place, size and layer the imported record gives.
+        const QRect placement = notePlacement(note);
+        if (view->geometry() != placement)
+            view->setGeometry(placement);
+        applyNoteWindowLayer(noteId, false);
+        applyLayerHints(view, NoteRecords::windowLayer(note));
+    }
+    openNotesAfterFirstFrame(toOpen);
 }
 
 void NoteWindows::closeNoteWindow(const QString &noteId)
@@ -301,11 +368,20 @@ void NoteWindows::closeNoteWindow(const QString &noteId)
     QQuickView *view = noteWindow(noteId);
     if (!view)
         return;
+    // Closed while registered, so that its place is saved.
+    view->close();
+    forgetNoteWindow(noteId);
+    closeWindow(view);
+}
+
+void NoteWindows::closeWindow(QQuickView *view)
+{
+    if (!view)
+        return;
     view->close();
     // The scene may be running the handler that asked the assistant, so the window can outlive
     // this call by seconds: the note opens in a new window meanwhile.
     view->disconnect(this);
-    forgetNoteWindow(noteId);
     m_closing.removeIf([](const QPointer<QQuickView> &closing) { return closing.isNull(); });
     m_closing.append(view);
     AssistantHandOff::deleteAfterDelivery(view);

@@ -51,7 +51,7 @@ public:
     // when none shows.
     void bringLatestNoteForward();
     void hideNote(const QString &noteId) override;
-    // Removes the note (every record with its id) and closes its window.
+    // Removes the note and closes its window.
     void deleteNote(const QString &noteId);
     QString cycleNoteWindowLayer(const QString &noteId) override;
     QString summarizeToday(const QString &noteId) override;
@@ -102,7 +102,13 @@ private:
     // Opens the first note now and the others, in order, once its first frame is on screen.
     void openNotesAfterFirstFrame(QStringList noteIds);
     void forgetNoteWindow(const QString &noteId);
+    // Takes the note's window out of the registries without closing it; returns it.
+    QQuickView *detachNoteWindow(const QString &noteId);
     void closeNoteWindow(const QString &noteId);
+    void closeWindow(QQuickView *view);
+    // After an import the windows are exactly those of the imported visible notes.
+    void followReplacedNotes();
+    void showReplacedNotes();
 
     NotesStore &m_notes;
     Summaries &m_summaries;
@@ -117,4 +123,5 @@ private:
     QHash<QString, QPointer<QTimer>> m_geometrySaveTimers;
     QQmlEngine *m_engine = nullptr;
     QQmlComponent *m_scene = nullptr;
+    bool m_showReplacedPending = false;
 };

@@ -2,15 +2,20 @@
 // import replaces and keeps, and that a wrong package changes nothing.
 #include "EditingSupport.h"
 #include "app/TodoApp.h"
+#include "store/RegularFile.h"
 #include "windows/NoteController.h"
 #include "windows/NoteWindows.h"
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace EditingSupport;
+using TestSupport::HangGuard;
 
 namespace {
 
@@ -65,6 +70,10 @@ private Q_SLOTS:
     void wrongPackagesChangeNothing();
     void acceptedPackages_data();
     void acceptedPackages();
+    void notesSharingAnIdAreDeletedOneByOne_data();
+    void notesSharingAnIdAreDeletedOneByOne();
+    void pathsThatAreNoRegularFileAreRefusedAtOnce_data();
+    void pathsThatAreNoRegularFileAreRefusedAtOnce();
 };
 
 void TestDataPackage::init()
@@ -307,6 +316,102 @@ void TestDataPackage::acceptedPackages()
     QCOMPARE(fixture.app.notesList().size(), notes.size());
     QCOMPARE(fixture.notesChanged.size(), 1);
     QCOMPARE(fixture.beforeImportCopies().size(), 1);
+}
+
+void TestDataPackage::notesSharingAnIdAreDeletedOneByOne_data()
+{
+    QTest::addColumn<bool>("imported"); // else found in notes.json at start
+
+    QTest::newRow("at start") << false;
+    QTest::newRow("by import") << true;
+}
+
+void TestDataPackage::notesSharingAnIdAreDeletedOneByOne()
+{
+    QFETCH(bool, imported);
+
+    const QString shared = u"1717000000000"_s;
+    const QJsonArray pair {note(shared, u"first"_s, {todo(u"t1"_s, u"one"_s)}),
+                           note(shared, u"second"_s, {todo(u"t2"_s, u"two"_s)})};
+    StartedApp fixture(imported ? QJsonArray {note(u"n9"_s, u"local"_s, {})} : pair);
+    QVERIFY(fixture.isValid());
+    if (imported) {
+        const QString package = fixture.home.path() + u"/package.json"_s;
+        QVERIFY(writeFile(package, packageBytes(pair)));
+        fixture.chooser->openAnswer = package;
+        QCOMPARE(fixture.app.importData(), Imported);
+    }
+
+    // Both are kept, each under an id of its own, and the list shows each title once.
+    QStringList titles;
+    QStringList ids;
+    for (const QVariant &entry : fixture.app.notesList()) {
+        titles << entry.toMap().value(u"title"_s).toString();
+        ids << entry.toMap().value(u"id"_s).toString();
+    }
+    titles.sort();
+    QCOMPARE(titles, (QStringList {u"first"_s, u"second"_s}));
+    QVERIFY(ids.contains(shared));
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), 2);
+    QCOMPARE(fixture.app.noteById(shared).value(u"title"_s).toString(), u"first"_s);
+
+    // What the main window's delete dialog does for "first".
+    fixture.app.deleteNote(shared);
+
+    const QJsonArray left = fixture.app.notes();
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.at(0).toObject().value(u"title"_s).toString(), u"second"_s);
+    QCOMPARE(left.at(0).toObject().value(u"todos"_s).toArray(), (QJsonArray {todo(u"t2"_s, u"two"_s)}));
+    QCOMPARE(fixture.storedNotes(), left);
+}
+
+void TestDataPackage::pathsThatAreNoRegularFileAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+
+    const QString notAFile = u"导入失败：所选的不是普通文件"_s;
+    QTest::newRow("FIFO") << u"fifo"_s << notAFile;
+    QTest::newRow("link to /dev/zero") << u"zero"_s << notAFile;
+    QTest::newRow("folder") << u"folder"_s << notAFile;
+    QTest::newRow("larger than 512 MB") << u"large"_s << u"导入失败：数据包超过 512 MB"_s;
+}
+
+void TestDataPackage::pathsThatAreNoRegularFileAreRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    StartedApp fixture(richNotes());
+    QVERIFY(fixture.isValid());
+    const QString package = fixture.home.path() + u"/package.json"_s;
+    if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(QFile::encodeName(package).constData(), 0600), 0);
+    } else if (kind == u"zero"_s) {
+        QVERIFY(QFile::link(u"/dev/zero"_s, package));
+    } else if (kind == u"folder"_s) {
+        QVERIFY(QDir().mkdir(package));
+    } else {
+        // Sparse: a valid package's start, then nothing up to one byte above the limit.
+        QVERIFY(writeFile(package, packageBytes(QJsonArray())));
+        QFile large(package);
+        QVERIFY(large.open(QIODevice::ReadWrite));
+        QVERIFY(large.resize(RegularFile::SizeLimit + 1));
+    }
+    fixture.chooser->openAnswer = package;
+    const FileStamp before = fixture.notesStamp();
+
+    QString answer;
+    {
+        const HangGuard guard("Importing a path that is no regular file", std::chrono::seconds(20));
+        answer = fixture.app.importData();
+    }
+
+    QCOMPARE(answer, message);
+    QVERIFY(fixture.notesStamp() == before);
+    QCOMPARE(fixture.app.notes(), richNotes());
+    QCOMPARE(fixture.beforeImportCopies(), QStringList());
+    QCOMPARE(fixture.notesChanged.size(), 0);
 }
 
 QTEST_MAIN(TestDataPackage)

@@ -11,6 +11,7 @@
 
 #include <QRandomGenerator64>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -79,6 +80,39 @@ const QString Texts[] = {QString(),
                          u"top"_s,
                          u"bottom"_s,
                          u"gray"_s};
+
+// Whether `imported` is `package` exactly, except that a note whose id an earlier note holds
+// got an id of its own, and every id is unique.
+bool sameButForSharedIds(const QJsonArray &package, const QJsonArray &imported)
+{
+    if (package.size() != imported.size())
+        return false;
+    QSet<QString> ids;
+    for (qsizetype i = 0; i < package.size(); ++i) {
+        if (!package.at(i).isObject()) {
+            if (package.at(i) != imported.at(i))
+                return false;
+            continue;
+        }
+        QJsonObject given = package.at(i).toObject();
+        QJsonObject got = imported.at(i).toObject();
+        const QString givenId = NoteRecords::fieldText(given.take(u"id"_s));
+        const QJsonValue gotId = got.take(u"id"_s);
+        const QString gotText = NoteRecords::fieldText(gotId);
+        if (givenId.isEmpty()) {
+            if (package.at(i) != imported.at(i))
+                return false;
+            continue;
+        }
+        const bool kept = !ids.contains(givenId);
+        if (given != got || gotText.isEmpty() || ids.contains(gotText))
+            return false;
+        if (kept ? gotId != package.at(i).toObject().value(u"id"_s) : !gotId.isString())
+            return false;
+        ids.insert(gotText);
+    }
+    return true;
+}
 
 QJsonArray seedNotes(int variant)
 {
@@ -434,7 +468,8 @@ void TestImportFuzz::verifyRefused(const StartedApp &fixture, const QJsonArray &
 void TestImportFuzz::verifyImported(StartedApp &fixture, const QByteArray &package, int turn)
 {
     const QJsonArray notes = fixture.app.notes();
-    QVERIFY2(QJsonDocument::fromJson(package).object().value(u"notes"_s).toArray() == notes, m_where.constData());
+    QVERIFY2(sameButForSharedIds(QJsonDocument::fromJson(package).object().value(u"notes"_s).toArray(), notes),
+             m_where.constData());
     QVERIFY2(fixture.storedNotes() == notes, m_where.constData());
     QVERIFY2(fixture.beforeImportCopies().size() == 1, m_where.constData());
     exercise(fixture.app, turn);

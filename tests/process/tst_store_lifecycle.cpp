@@ -2,13 +2,18 @@
 // files that cannot be read.
 
 #include "AppProcess.h"
+#include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace ProcessTest;
 
@@ -63,6 +68,9 @@ private Q_SLOTS:
     void unreadableFile_data();
     void unreadableFile();
     void earlierCopiesAreKept();
+    void storeFilesThatAreNoRegularFiles_data();
+    void storeFilesThatAreNoRegularFiles();
+    void everyFileIsTheUsersAlone();
 
 private:
     // Starts the app and waits until it has finished starting.
@@ -286,6 +294,96 @@ void StoreLifecycleTest::earlierCopiesAreKept()
     QVERIFY2(problems.first().endsWith(QStringLiteral(" - kept aside as ") + home.storageFile(added.first())),
              qPrintable(problems.first()));
     verifyTipsNote(readJson(home.storageFile(NotesFile)));
+}
+
+void StoreLifecycleTest::storeFilesThatAreNoRegularFiles_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("fifo"); // else a link to /dev/zero
+
+    // Reading a FIFO would wait for a writer for ever, reading /dev/zero would fill the memory.
+    QTest::newRow("notes: FIFO") << NotesFile << true;
+    QTest::newRow("notes: link to /dev/zero") << NotesFile << false;
+    QTest::newRow("events: FIFO") << EventsFile << true;
+    QTest::newRow("settings: link to /dev/zero") << SettingsFile << false;
+}
+
+void StoreLifecycleTest::storeFilesThatAreNoRegularFiles()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, fifo);
+
+    PrivateHome home;
+    PrivateRuntime runtime;
+    QVERIFY(home.isValid() && runtime.isValid());
+    QVERIFY(QDir().mkpath(home.storageFolder()));
+    const QString path = home.storageFile(fileName);
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+
+    AppProcess app(appEnvironment(home.path(), runtime.path()));
+    QVERIFY2(startApp(app, runtime), qPrintable(app.describe()));
+    quitApp(app);
+    if (QTest::currentTestFailed())
+        return;
+
+    // What was there is kept aside as it was, and a regular file took its place.
+    const QString base = QFileInfo(fileName).completeBaseName();
+    const QStringList copies
+        = QDir(home.storageFolder())
+              .entryList({base + QStringLiteral(".unreadable-*")}, QDir::AllEntries | QDir::System);
+    QCOMPARE(copies.size(), 1);
+    const QFileInfo copy(home.storageFile(copies.first()));
+    if (fifo)
+        QVERIFY(copy.isFile() == false && !copy.isSymLink() && copy.exists());
+    else
+        QCOMPARE(copy.symLinkTarget(), QStringLiteral("/dev/zero"));
+    QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    const QStringList problems = app.problemLines();
+    QVERIFY2(problems.size() == 1, qPrintable(app.describe()));
+    QVERIFY2(problems.first().contains(QStringLiteral("is not a regular file - kept aside as ") + copy.filePath()),
+             qPrintable(problems.first()));
+    if (fileName == NotesFile)
+        verifyTipsNote(readJson(path));
+}
+
+void StoreLifecycleTest::everyFileIsTheUsersAlone()
+{
+    PrivateHome home;
+    PrivateRuntime runtime;
+    QVERIFY(home.isValid() && runtime.isValid());
+    // A store an earlier version left readable by every local user, under the usual umask.
+    const mode_t previousMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+    QVERIFY(QDir().mkpath(home.storageFolder() + QStringLiteral("/wallpapers")));
+    QVERIFY(writeFile(home.storageFile(NotesFile), R"([{"id": "1", "title": "购物", "todos": []}])"));
+    QVERIFY(writeFile(home.storageFile(QStringLiteral("wallpapers/main-window-wallpaper.jpg")), "jpg"));
+    // Every entry whose mode is not 0600 for a file or 0700 for a folder, with its mode.
+    const auto wrongModes = [&home] {
+        QStringList wrong;
+        QDirIterator it(home.storageFolder(),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const int mode = TestSupport::permissionsOf(path);
+            if (mode != (QFileInfo(path).isDir() ? 0700 : 0600))
+                wrong << QStringLiteral("%1 %2").arg(QFileInfo(path).fileName()).arg(mode, 0, 8);
+        }
+        return wrong;
+    };
+
+    AppProcess app(appEnvironment(home.path(), runtime.path()));
+    QVERIFY2(startApp(app, runtime), qPrintable(app.describe()));
+    QCOMPARE(TestSupport::permissionsOf(home.storageFolder()), 0700);
+    QCOMPARE(wrongModes(), QStringList());
+    quitApp(app);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(wrongModes(), QStringList());
+    QVERIFY(QFileInfo::exists(home.storageFile(SettingsFile)));
 }
 
 QTEST_GUILESS_MAIN(StoreLifecycleTest)

@@ -1,11 +1,13 @@
 #include "TestSupport.h"
 #include "store/NotesStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,7 +47,10 @@ private Q_SLOTS:
     void everyWriteReachesTheFileBeforeItIsAnnounced();
     void patchStampsUnlessAskedNotTo();
     void unknownOrEmptyIdChangesNothing();
-    void removeTakesEveryRecordOfTheId();
+    void sharedIdsGetIdsOfTheirOwn_data();
+    void sharedIdsGetIdsOfTheirOwn();
+    void removeTakesOnlyThePickedNote();
+    void newNoteIdsAreFree();
     void discardMarkersGoOnceTheNoteGainsContent_data();
     void discardMarkersGoOnceTheNoteGainsContent();
     void hidingDiscardsOnlyUntouchedFreshNotes_data();
@@ -120,11 +125,107 @@ void TestNotesStore::unknownOrEmptyIdChangesNothing()
     QCOMPARE(readFile(m_store->storageFile(u"notes.json"_s)), before);
 }
 
-void TestNotesStore::removeTakesEveryRecordOfTheId()
+void TestNotesStore::sharedIdsGetIdsOfTheirOwn_data()
 {
-    seed({note(u"a"_s), note(u"b"_s), note(u"a"_s)});
+    QTest::addColumn<bool>("atLoad"); // else by replaceAll, as an import does
+    QTest::addColumn<QJsonArray>("notes");
+    QTest::addColumn<QList<bool>>("keepsId");
+
+    const QJsonObject numeric {{u"id"_s, 1718000000000.0}, {u"title"_s, u"numeric"_s}};
+    const QJsonObject noId {{u"title"_s, u"no id"_s}};
+    const QJsonObject emptyId {{u"id"_s, QString()}, {u"title"_s, u"empty id"_s}};
+    const QList<QPair<QString, QPair<QJsonArray, QList<bool>>>> cases {
+        {u"two share one id"_s, {{note(u"a"_s, u"first"_s), note(u"a"_s, u"second"_s)}, {true, false}}},
+        {u"three share one id"_s,
+         {{note(u"a"_s), note(u"b"_s), note(u"a"_s), note(u"a"_s)}, {true, true, false, false}}},
+        {u"number and its text"_s, {{numeric, note(u"1718000000000"_s)}, {true, false}}},
+        // A note without an id is reached by no operation and stays as it came.
+        {u"notes without id"_s, {{noId, note(u"a"_s), emptyId, noId, note(u"a"_s)}, {true, true, true, true, false}}},
+        // A new id must not be one that a later note holds.
+        {u"ids of the coming milliseconds"_s,
+         {{note(u"x"_s),
+           note(u"x"_s),
+           note(QString::number(QDateTime::currentMSecsSinceEpoch())),
+           note(QString::number(QDateTime::currentMSecsSinceEpoch() + 1))},
+          {true, false, true, true}}},
+        {u"all distinct"_s, {{note(u"a"_s), note(u"b"_s), numeric}, {true, true, true}}},
+    };
+    for (const bool atLoad : {true, false}) {
+        for (const auto &[name, data] : cases)
+            QTest::addRow("%s, %s", atLoad ? "load" : "import", qPrintable(name))
+                << atLoad << data.first << data.second;
+    }
+}
+
+void TestNotesStore::sharedIdsGetIdsOfTheirOwn()
+{
+    QFETCH(bool, atLoad);
+    QFETCH(QJsonArray, notes);
+    QFETCH(QList<bool>, keepsId);
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    if (atLoad) {
+        seed(notes);
+    } else {
+        seed({note(u"old"_s)});
+        QVERIFY(m_notes->replaceAll(notes));
+        QCOMPARE(stored(), m_notes->notes());
+    }
+
+    // Every note is kept, in its place, with all it holds; only the ids of the later ones change.
+    const QJsonArray result = m_notes->notes();
+    QCOMPARE(result.size(), notes.size());
+    QSet<QString> ids;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        QJsonObject got = result.at(i).toObject();
+        const QJsonValue id = got.take(u"id"_s);
+        QJsonObject given = notes.at(i).toObject();
+        given.remove(u"id"_s);
+        QCOMPARE(got, given);
+        if (keepsId.at(i)) {
+            QCOMPARE(id, notes.at(i).toObject().value(u"id"_s));
+        } else {
+            // A new id follows the rules of ids: the decimal text of a time in milliseconds.
+            QVERIFY2(id.isString() && QRegularExpression(u"^\\d{13}$"_s).match(id.toString()).hasMatch(),
+                     qPrintable(id.toString()));
+            QVERIFY(id.toString().toLongLong() >= before);
+        }
+        const QString text = id.isString() ? id.toString()
+            : id.isDouble()                ? QString::number(id.toInteger())
+                                           : QString();
+        if (text.isEmpty())
+            continue;
+        QVERIFY2(!ids.contains(text), qPrintable(text));
+        ids.insert(text);
+        QCOMPARE(m_notes->noteById(text).value(u"title"_s), notes.at(i).toObject().value(u"title"_s));
+    }
+}
+
+void TestNotesStore::removeTakesOnlyThePickedNote()
+{
+    seed({note(u"a"_s, u"first"_s), note(u"b"_s), note(u"a"_s, u"second"_s)});
+    const QString secondId = m_notes->notes().at(2).toObject().value(u"id"_s).toString();
+    QVERIFY(secondId != u"a"_s);
     QVERIFY(m_notes->remove(u"a"_s));
-    QCOMPARE(stored(), (QJsonArray {note(u"b"_s)}));
+    QCOMPARE(m_notes->notes().size(), 2);
+    QCOMPARE(m_notes->noteById(secondId).value(u"title"_s).toString(), u"second"_s);
+    QCOMPARE(stored(), m_notes->notes());
+    // Removing it again finds nothing more.
+    QVERIFY(m_notes->remove(u"a"_s));
+    QCOMPARE(m_notes->notes().size(), 2);
+}
+
+void TestNotesStore::newNoteIdsAreFree()
+{
+    // A package made on a machine whose clock runs ahead holds the ids of the coming seconds.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QJsonArray ahead;
+    for (qint64 ms = now; ms < now + 3000; ++ms)
+        ahead.append(note(QString::number(ms)));
+    seed(ahead);
+    const QString id = m_notes->newNoteId();
+    QVERIFY2(QRegularExpression(u"^\\d{13}$"_s).match(id).hasMatch(), qPrintable(id));
+    QVERIFY(m_notes->noteById(id).isEmpty());
 }
 
 void TestNotesStore::discardMarkersGoOnceTheNoteGainsContent_data()

@@ -139,6 +139,7 @@ void TestStoreNotices::keptAsideCopyIsNamed()
 
 void TestStoreNotices::rescueHoldsWhatEachFileLastFailedToHold()
 {
+    const UmaskGuard umask(022);
     TemporaryStore store;
     QVERIFY(store.makeStorageFolder());
     // A folder in place of notes.json: every save of it fails, also for root.
@@ -165,6 +166,8 @@ void TestStoreNotices::rescueHoldsWhatEachFileLastFailedToHold()
                              .constData());
     QCOMPARE(notices.rescueUnsaved(), QStringList {rescuePath});
     QCOMPARE(readJson(rescuePath), Notes);
+    // The rescue holds the notes: only the user may read it.
+    QCOMPARE(permissionsOf(rescuePath), 0600);
     QCOMPARE(QDir(rescueFolder()).entryList(QDir::Files), QStringList {QFileInfo(rescuePath).fileName()});
 }
 

@@ -12,8 +12,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <condition_variable>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace TestSupport {
 
@@ -106,6 +112,61 @@ inline QJsonDocument readJson(const QString &path)
 {
     return QJsonDocument::fromJson(readFile(path));
 }
+
+// The permission bits of `path` itself (a link is not followed), or -1 when it is missing.
+inline int permissionsOf(const QString &path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+// Sets the process's umask while alive, as a login session would.
+class UmaskGuard final
+{
+public:
+    explicit UmaskGuard(mode_t mask)
+        : m_previous(::umask(mask))
+    { }
+    ~UmaskGuard() { ::umask(m_previous); }
+    UmaskGuard(const UmaskGuard &) = delete;
+    UmaskGuard &operator=(const UmaskGuard &) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// Ends the test process with a message when a call that must return at once hangs (a read of a
+// FIFO, a read of /dev/zero), instead of leaving ctest to time out ten minutes later.
+class HangGuard final
+{
+public:
+    HangGuard(const char *what, std::chrono::seconds limit)
+        : m_thread([this, what, limit] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; }))
+                qFatal("%s did not return within %lld s", what, static_cast<long long>(limit.count()));
+        })
+    { }
+    ~HangGuard()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+    HangGuard(const HangGuard &) = delete;
+    HangGuard &operator=(const HangGuard &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 // Collects every warning while alive instead of passing it to the test log, so a test can
 // check what a warning says (for example the name of a file only known afterwards).

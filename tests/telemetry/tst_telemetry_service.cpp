@@ -1,4 +1,5 @@
 #include "TelemetrySupport.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -8,6 +9,8 @@
 #include <QSysInfo>
 #include <QTest>
 #include <QUuid>
+
+#include <sys/stat.h>
 
 using namespace TelemetrySupport;
 
@@ -44,6 +47,8 @@ private Q_SLOTS:
     void deviceIdSurvivesRestartsSessionIdDoesNot();
     void deviceIdIsMadeAnewFromUnusableState_data();
     void deviceIdIsMadeAnewFromUnusableState();
+    void filesThatAreNoRegularFilesAreNotRead_data();
+    void filesThatAreNoRegularFilesAreNotRead();
     void filesAreWrittenPrivate_data();
     void filesAreWrittenPrivate();
 
@@ -128,6 +133,48 @@ void TestTelemetryService::deviceIdIsMadeAnewFromUnusableState()
     QVERIFY(isBareUuid(service.anonymousDeviceId()));
     QCOMPARE(readFile(statePath),
              QJsonDocument(QJsonObject {{u"anonymousDeviceId"_s, service.anonymousDeviceId()}}).toJson());
+}
+
+void TestTelemetryService::filesThatAreNoRegularFilesAreNotRead_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("fifo"); // else a link to /dev/zero
+    QTest::newRow("state: FIFO") << u"telemetry-state.json"_s << true;
+    QTest::newRow("state: link to /dev/zero") << u"telemetry-state.json"_s << false;
+    QTest::newRow("queue: FIFO") << u"telemetry-queue.json"_s << true;
+    QTest::newRow("queue: link to /dev/zero") << u"telemetry-queue.json"_s << false;
+}
+
+void TestTelemetryService::filesThatAreNoRegularFilesAreNotRead()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, fifo);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(fileName);
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+
+    // A new device id is made, but not written over what is no regular file.
+    if (fileName == u"telemetry-state.json"_s)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"telemetry-state\\.json - refusing to replace"_s));
+    {
+        const TestSupport::HangGuard guard("Reading the telemetry files", std::chrono::seconds(20));
+        TelemetryService service(folder.path());
+        service.flush();
+        QVERIFY(isBareUuid(service.anonymousDeviceId()));
+    }
+    const QFileInfo left(path);
+    if (fifo) {
+        QVERIFY(left.exists() && !left.isFile() && !left.isSymLink());
+    } else {
+        // Followed, the link would have replaced the device with a file.
+        QCOMPARE(left.symLinkTarget(), u"/dev/zero"_s);
+        struct stat device;
+        QCOMPARE(::stat("/dev/zero", &device), 0);
+        QVERIFY(S_ISCHR(device.st_mode));
+    }
 }
 
 void TestTelemetryService::filesAreWrittenPrivate_data()

@@ -2,6 +2,7 @@
 #include "store/EventsStore.h"
 #include "store/JsonFile.h"
 #include "store/NotesStore.h"
+#include "store/RegularFile.h"
 #include "store/SettingsStore.h"
 #include "store/StorageFolder.h"
 
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace TestSupport;
@@ -46,6 +49,8 @@ private Q_SLOTS:
     void loadReadsMatchingDocument();
     void loadKeepsUnreadableFileAside_data();
     void loadKeepsUnreadableFileAside();
+    void loadKeepsWhatIsNoRegularFileAside_data();
+    void loadKeepsWhatIsNoRegularFileAside();
     void keptAsideCopiesAreNeverOverwritten();
     void saveWritesIndentedJsonAtomically();
     void saveAfterKeepingAsideLeavesTheCopy();
@@ -55,6 +60,13 @@ private Q_SLOTS:
     void storesUseTheirNamesAndShapes();
     void storageFolderIsCreatedWithParents();
     void uncreatableStorageFolderIsReported();
+    void writtenFilesAreTheOwnersOnly_data();
+    void writtenFilesAreTheOwnersOnly();
+    void storageFolderAndItsContentsAreMadePrivate();
+    void regularFilesAreReadUpToTheLimit_data();
+    void regularFilesAreReadUpToTheLimit();
+    void writesNeverReplaceWhatIsNoRegularFile_data();
+    void writesNeverReplaceWhatIsNoRegularFile();
 };
 
 void TestJsonFile::init()
@@ -138,6 +150,65 @@ void TestJsonFile::loadKeepsUnreadableFileAside()
 
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().contains(copy), qPrintable(warnings.first()));
+}
+
+void TestJsonFile::loadKeepsWhatIsNoRegularFileAside_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    // A FIFO would block the read until a writer comes, /dev/zero never ends.
+    QTest::newRow("FIFO") << u"fifo"_s;
+    QTest::newRow("link to /dev/zero") << u"zero"_s;
+    QTest::newRow("link to a FIFO") << u"link to fifo"_s;
+    QTest::newRow("folder") << u"folder"_s;
+    QTest::newRow("larger than the limit") << u"large"_s;
+}
+
+void TestJsonFile::loadKeepsWhatIsNoRegularFileAside()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"notes.json"_s);
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray fifo = QFile::encodeName(dir.filePath(u"pipe"_s));
+    if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == u"zero"_s) {
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+    } else if (kind == u"link to fifo"_s) {
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        QVERIFY(QFile::link(QFile::decodeName(fifo), path));
+    } else if (kind == u"folder"_s) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        // Sparse: no disk space is used.
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(RegularFile::SizeLimit + 1));
+    }
+
+    JsonFile file(path, JsonFile::Shape::Array);
+    QJsonDocument document;
+    QStringList warnings;
+    {
+        const HangGuard guard("Loading a store file", std::chrono::seconds(20));
+        WarningCollector collector;
+        document = file.load();
+        warnings = collector.warnings();
+    }
+
+    QCOMPARE(document, QJsonDocument(QJsonArray()));
+    const QString copy = file.keptAsidePath();
+    QVERIFY2(keptAsidePattern(dir.path(), u"notes"_s).match(copy).hasMatch(), qPrintable(copy));
+    QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(copy), qPrintable(warnings.first()));
+    // What was there is kept as it was, and the next save writes a regular file.
+    QVERIFY(file.save(QJsonDocument(QJsonArray {1})));
+    QCOMPARE(readJson(path).array(), (QJsonArray {1}));
+    if (kind == u"zero"_s)
+        QCOMPARE(QFileInfo(copy).symLinkTarget(), u"/dev/zero"_s);
 }
 
 void TestJsonFile::keptAsideCopiesAreNeverOverwritten()
@@ -308,6 +379,135 @@ void TestJsonFile::uncreatableStorageFolderIsReported()
     QVERIFY(writeFile(dir.filePath(u"plain-file"_s), "x"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Failed to create the storage folder"_s));
     QVERIFY(!StorageFolder::ensure(dir.filePath(u"plain-file/store"_s)));
+}
+
+void TestJsonFile::writtenFilesAreTheOwnersOnly_data()
+{
+    QTest::addColumn<int>("previousMode"); // -1: no file before
+    QTest::addColumn<bool>("ownerOnly");
+    QTest::addColumn<int>("expectedMode");
+
+    QTest::newRow("new store file") << -1 << true << 0600;
+    QTest::newRow("store file left readable by an earlier version") << 0644 << true << 0600;
+    QTest::newRow("store file open to every user") << 0666 << true << 0600;
+    // An export goes where the user chose, with the mode the user's umask gives.
+    QTest::newRow("new export") << -1 << false << 0644;
+    QTest::newRow("export over a file of the user's") << 0640 << false << 0640;
+}
+
+void TestJsonFile::writtenFilesAreTheOwnersOnly()
+{
+    QFETCH(int, previousMode);
+    QFETCH(bool, ownerOnly);
+    QFETCH(int, expectedMode);
+
+    const UmaskGuard umask(022);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"file.json"_s);
+    if (previousMode >= 0) {
+        QVERIFY(writeFile(path, "[]"));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(previousMode)) == 0);
+    }
+    QVERIFY(writeFileAtomically(
+        path, "[1]", nullptr, WriteSync::ToDisk, ownerOnly ? FileAccess::OwnerOnly : FileAccess::UserDefault));
+    QCOMPARE(readFile(path), QByteArray("[1]"));
+    QCOMPARE(permissionsOf(path), expectedMode);
+}
+
+void TestJsonFile::storageFolderAndItsContentsAreMadePrivate()
+{
+    const UmaskGuard umask(022);
+    QTemporaryDir dir;
+    const QString fresh = dir.path() + u"/Documents/Quillet待办"_s;
+    QVERIFY(StorageFolder::ensure(fresh));
+    QCOMPARE(permissionsOf(fresh), 0700);
+    // The parents are the user's own folders: they keep the umask's mode.
+    QCOMPARE(permissionsOf(dir.path() + u"/Documents"_s), 0755);
+
+    // A folder left by an earlier version, with everything readable by others.
+    const QString folder = dir.path() + u"/old"_s;
+    QVERIFY(QDir().mkpath(folder + u"/wallpapers"_s));
+    QVERIFY(writeFile(folder + u"/notes.json"_s, "[]"));
+    QVERIFY(writeFile(folder + u"/wallpapers/main-window-wallpaper.png"_s, "png"));
+    QVERIFY(writeFile(folder + u"/read-only.json"_s, "{}"));
+    QVERIFY(::chmod(QFile::encodeName(folder + u"/read-only.json"_s).constData(), 0444) == 0);
+    // A link out of the folder must not change what it points to.
+    const QString outside = dir.path() + u"/outside.txt"_s;
+    QVERIFY(writeFile(outside, "x"));
+    QVERIFY(QFile::link(outside, folder + u"/link.json"_s));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+
+    QVERIFY(StorageFolder::ensure(folder));
+    StorageFolder::restrictContents(folder);
+
+    QCOMPARE(permissionsOf(folder), 0700);
+    QCOMPARE(permissionsOf(folder + u"/wallpapers"_s), 0700);
+    QCOMPARE(permissionsOf(folder + u"/notes.json"_s), 0600);
+    QCOMPARE(permissionsOf(folder + u"/wallpapers/main-window-wallpaper.png"_s), 0600);
+    QCOMPARE(permissionsOf(folder + u"/read-only.json"_s), 0400);
+    QCOMPARE(permissionsOf(outside), 0644);
+}
+
+void TestJsonFile::regularFilesAreReadUpToTheLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("empty") << 0 << true;
+    QTest::newRow("one byte below the limit") << 15 << true;
+    QTest::newRow("at the limit") << 16 << true;
+    QTest::newRow("one byte above") << 17 << false;
+    QTest::newRow("far above") << 100000 << false;
+}
+
+void TestJsonFile::regularFilesAreReadUpToTheLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, read);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"package.json"_s);
+    const QByteArray bytes(size, 'x');
+    QVERIFY(writeFile(path, bytes));
+    // Through a link to it, as a user's synced file may be.
+    const QString link = dir.filePath(u"link.json"_s);
+    QVERIFY(QFile::link(path, link));
+    for (const QString &name : {path, link}) {
+        const RegularFile::Content content = RegularFile::read(name, 16);
+        QCOMPARE(content.failure, read ? RegularFile::Failure::None : RegularFile::Failure::TooLarge);
+        QCOMPARE(content.bytes, read ? bytes : QByteArray());
+    }
+    QCOMPARE(RegularFile::read(dir.filePath(u"missing.json"_s)).failure, RegularFile::Failure::Missing);
+}
+
+void TestJsonFile::writesNeverReplaceWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("FIFO") << false;
+    // Written through, a link to a device would turn the device into a file (as root).
+    QTest::newRow("link to a FIFO") << true;
+}
+
+void TestJsonFile::writesNeverReplaceWhatIsNoRegularFile()
+{
+    QFETCH(bool, throughLink);
+
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"pipe"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString path = throughLink ? dir.filePath(u"state.json"_s) : fifo;
+    if (throughLink)
+        QVERIFY(QFile::link(fifo, path));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"refusing to replace: not a regular file$"_s));
+    QString error;
+    QVERIFY(!writeFileAtomically(path, "{}", &error));
+    QCOMPARE(error, u"not a regular file"_s);
+    struct stat status;
+    QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
 }
 
 QTEST_GUILESS_MAIN(TestJsonFile)

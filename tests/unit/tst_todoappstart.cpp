@@ -1,7 +1,9 @@
+#include "EditingSupport.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 #include "store/SettingsTable.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,6 +40,8 @@ private Q_SLOTS:
     void tipsNoteOnlyForAStoreWithoutNotes();
     void corruptNotesFileIsKeptAside();
     void corruptSettingsFileFallsBackToDefaults();
+    void everyStoreFileIsTheUsersAlone_data();
+    void everyStoreFileIsTheUsersAlone();
 };
 
 void TestTodoAppStart::init()
@@ -204,6 +208,65 @@ void TestTodoAppStart::corruptSettingsFileFallsBackToDefaults()
     }
     QCOMPARE(QDir(home.storageFolder()).entryList({u"settings.unreadable-*"_s}, QDir::Files).size(), 1);
     QCOMPARE(readJson(home.storageFile(u"settings.json"_s)).object().value(u"theme"_s).toString(), u"system"_s);
+}
+
+void TestTodoAppStart::everyStoreFileIsTheUsersAlone_data()
+{
+    QTest::addColumn<bool>("earlierFiles");
+
+    QTest::newRow("first start") << false;
+    QTest::newRow("files an earlier version left readable") << true;
+}
+
+void TestTodoAppStart::everyStoreFileIsTheUsersAlone()
+{
+    QFETCH(bool, earlierFiles);
+
+    // The usual login umask, which leaves new files readable by every local user.
+    const UmaskGuard umask(022);
+    TemporaryStore home;
+    const QString folder = home.storageFolder();
+    if (earlierFiles) {
+        QVERIFY(QDir().mkpath(folder + u"/wallpapers"_s));
+        QVERIFY(writeFile(home.storageFile(u"notes.json"_s), R"([{"id":"1","title":"购物","todos":[]}])"));
+        QVERIFY(writeFile(home.storageFile(u"settings.json"_s), "{}"));
+        QVERIFY(writeFile(home.storageFile(u"events.json"_s), "not json"));
+        QVERIFY(writeFile(home.storageFile(u"wallpapers/main-window-wallpaper.png"_s), "png"));
+        QVERIFY(writeFile(home.storageFile(u"notes.before-import-20240101-000000-000.json"_s), "[]"));
+        QCOMPARE(permissionsOf(home.storageFile(u"notes.json"_s)), 0644);
+        QCOMPARE(permissionsOf(folder), 0755);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"events\\.unreadable-\\d{8}-\\d{6}\\.json"_s));
+    }
+
+    {
+        TodoApp app(folder);
+        app.start();
+        QCOMPARE(permissionsOf(folder), 0700);
+        app.updateSetting(u"theme"_s, u"light"_s);
+        app.saveEvent({{u"id"_s, u"e1"_s}, {u"title"_s, u"会议"_s}});
+        // An import keeps a copy of the notes it replaces.
+        auto script = std::make_shared<EditingSupport::ScriptedChooser::Script>();
+        script->openAnswer = home.storageFile(u"../package.json"_s);
+        QVERIFY(writeFile(script->openAnswer, R"({"notes":[{"id":"2","title":"导入","todos":[]}]})"));
+        app.setFileChooser(std::make_unique<EditingSupport::ScriptedChooser>(script));
+        QCOMPARE(app.importData(), u"数据导入成功"_s);
+    }
+
+    // Every file the app keeps is 0600 and every folder 0700, whatever wrote it and when.
+    QStringList seen;
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        seen << info.fileName();
+        QCOMPARE(permissionsOf(path), info.isDir() ? 0700 : 0600);
+    }
+    for (const QString &expected : {u"notes.json"_s, u"events.json"_s, u"settings.json"_s, u"telemetry-state.json"_s})
+        QVERIFY2(seen.contains(expected), qPrintable(seen.join(u", "_s)));
+    QVERIFY2(!QDir(folder).entryList({u"notes.before-import-*"_s}).isEmpty(), qPrintable(seen.join(u", "_s)));
+    if (earlierFiles)
+        QVERIFY2(!QDir(folder).entryList({u"events.unreadable-*"_s}).isEmpty(), qPrintable(seen.join(u", "_s)));
 }
 
 QTEST_MAIN(TestTodoAppStart)

@@ -161,6 +161,7 @@ void CustomWallpaperTest::uploadRefusals()
 
 void CustomWallpaperTest::uploadSelectsThePicture()
 {
+    const TestSupport::UmaskGuard umask(022);
     const QString source = m_dir.filePath(u"photo.PNG"_s);
     QVERIFY(saveImage(solidImage({64, 48}, QColor(153, 153, 153)), source, "png"));
     FakeFileChooser chooser(source);
@@ -173,6 +174,9 @@ void CustomWallpaperTest::uploadSelectsThePicture()
     QVERIFY(upload.updated);
     const QString target = storage + u"/wallpapers/main-window-wallpaper.png"_s;
     QCOMPARE(TestSupport::readFile(target), TestSupport::readFile(source));
+    // Like every file in the storage folder, the copy and its folder are the user's alone.
+    QCOMPARE(TestSupport::permissionsOf(target), 0600);
+    QCOMPARE(TestSupport::permissionsOf(storage + u"/wallpapers"_s), 0700);
     QCOMPARE(settings.value(u"mainWallpaperMode"_s).toString(), u"custom"_s);
     QCOMPARE(settings.value(u"mainCustomWallpaperPath"_s).toString(), target);
     QCOMPARE(settings.value(u"mainWindowOpacityUserOverridden"_s), QJsonValue(false));

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void openingChangesTheRecordOnlyWhenItWasHidden();
     void windowTitleIsTheFullTitle_data();
     void windowTitleIsTheFullTitle();
+    void anImportLeavesExactlyTheImportedVisibleNotesOpen();
 
 private:
     QQuickView *open(const QString &id);
@@ -112,7 +113,7 @@ void TestNoteWindows::init()
     m_folder = std::make_unique<TemporaryStore>();
     QVERIFY(m_folder->makeStorageFolder());
     QVERIFY(writeFile(m_folder->storageFile(u"notes.json"_s),
-                      QJsonDocument(QJsonArray {note(u"a"_s), note(u"b"_s), note(u"b"_s)}).toJson()));
+                      QJsonDocument(QJsonArray {note(u"a"_s), note(u"b"_s)}).toJson()));
     m_notes = std::make_unique<NotesStore>(m_folder->storageFolder());
     m_notes->load();
     m_settings = std::make_unique<SettingsStore>(m_folder->storageFolder());
@@ -457,6 +458,51 @@ void TestNoteWindows::windowTitleIsTheFullTitle()
     // A change from elsewhere (the main window, an import) reaches the title too.
     m_notes->patch(u"titled"_s, {{u"title"_s, stored}});
     QCOMPARE(view->title(), expected);
+}
+
+void TestNoteWindows::anImportLeavesExactlyTheImportedVisibleNotesOpen()
+{
+    m_notes->append(note(u"c"_s));
+    QPointer<QQuickView> a = open(u"a"_s);
+    QPointer<QQuickView> b = open(u"b"_s);
+    QPointer<QQuickView> c = open(u"c"_s);
+    QVERIFY(a && b && c);
+
+    // "a" stays with another place, size and layer; "b" is gone; "c" comes back hidden; "d" is
+    // new and visible, "e" new and hidden.
+    const auto shown = [](QJsonObject record, bool visible) {
+        record.insert(u"visible"_s, visible);
+        return record;
+    };
+    QJsonObject moved = shown(note(u"a"_s, u"bottom"_s, u"imported a"_s), true);
+    moved.insert(u"position"_s, QJsonObject {{u"x"_s, 300}, {u"y"_s, 310}});
+    moved.insert(u"size"_s, QJsonObject {{u"width"_s, 320}, {u"height"_s, 430}});
+    const QJsonArray imported {moved,
+                               shown(note(u"c"_s, u"normal"_s, u"imported c"_s), false),
+                               shown(note(u"d"_s, u"top"_s, u"imported d"_s), true),
+                               shown(note(u"e"_s), false)};
+    QVERIFY(m_notes->replaceAll(imported));
+
+    // The windows of notes that are gone or hidden close at once, so no empty card is left.
+    QVERIFY(!m_windows->noteWindow(u"b"_s));
+    QVERIFY(!m_windows->noteWindow(u"c"_s));
+    QTRY_VERIFY(!b && !c);
+    QTRY_VERIFY(m_windows->isNoteWindowVisible(u"d"_s));
+    QCOMPARE(m_windows->noteWindow(u"a"_s), a.data());
+    QVERIFY(m_windows->isNoteWindowVisible(u"a"_s));
+    QTRY_COMPARE(a->geometry(), QRect(300, 310, 320, 430));
+    QCOMPARE(a->findChild<NoteController *>()->title(), u"imported a"_s);
+    QCOMPARE(a->title(), u"imported a"_s);
+    QCOMPARE(m_windows->noteWindow(u"d"_s)->title(), u"imported d"_s);
+    QVERIFY(m_hints->layers.contains(u"bottom"_s));
+    QVERIFY(m_hints->layers.contains(u"top"_s));
+    QVERIFY(!m_windows->noteWindow(u"e"_s));
+    QCOMPARE(m_windows->windowCount(), 2);
+
+    // The old windows' geometry is not saved into the imported records, nor is anything else.
+    QTest::qWait(500);
+    QCOMPARE(m_notes->notes(), imported);
+    QCOMPARE(m_windows->windowCount(), 2);
 }
 
 QTEST_MAIN(TestNoteWindows)
