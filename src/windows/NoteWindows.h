@@ -105,6 +105,7 @@ private:
     // Takes the note's window out of the registries without closing it; returns it.
     QQuickView *detachNoteWindow(const QString &noteId);
     void closeNoteWindow(const QString &noteId);
+    // Closes a window that has left the registries; it is deleted once no handler of its scene runs.
     void closeWindow(QQuickView *view);
     // After an import the windows are exactly those of the imported visible notes.
     void followReplacedNotes();
