@@ -98,7 +98,8 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
                                                       QStringLiteral("main_window"),
                                                       {},
                                                       0);
-                                       }},
+                                       },
+                                       [this](QWindow *window) { m_look->setMainWindow(window); }},
                                       this);
     m_effects = new EffectsHost(this, {[this] { return listWindow(); }, [this] { showListWindow(); }}, this);
 
@@ -613,8 +614,9 @@ void TodoApp::startTelemetry()
 
 void TodoApp::sendSessionHeartbeat()
 {
-    // There is no main window in this version: it is never visible.
-    m_usageEvents->report(sessionHeartbeatEvent(m_noteWindows->windowCount(), false, m_telemetry->sessionSeconds()));
+    const QWindow *mainWindow = listWindow();
+    m_usageEvents->report(sessionHeartbeatEvent(
+        m_noteWindows->windowCount(), mainWindow && mainWindow->isVisible(), m_telemetry->sessionSeconds()));
     m_telemetry->flush();
 }
 

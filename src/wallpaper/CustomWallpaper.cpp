@@ -1,11 +1,13 @@
 #include "CustomWallpaper.h"
 
+#include "WallpaperFiles.h"
 #include "shell/FileChooser.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -14,6 +16,7 @@ namespace CustomWallpaper {
 namespace {
 
 constexpr qint64 CopyChunk = 256 * 1024;
+const QString UnusablePicture = QStringLiteral("所选文件不是可用的图片，主窗口背景未更改");
 
 QString picturesFolder()
 {
@@ -23,16 +26,26 @@ QString picturesFolder()
 
 enum class CopyResult { Copied, CopyFailed, ReplaceFailed };
 
+// Whether the picture decodes; the copy would otherwise replace a working wallpaper with one the
+// main window cannot show. Decoded small, which needs little memory.
+bool decodes(QFile &source)
+{
+    QImageReader reader(&source);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isValid())
+        reader.setScaledSize(stored.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const bool decoded = !reader.read().isNull();
+    if (!decoded)
+        qWarning() << "Chosen wallpaper is no usable picture:" << source.fileName() << reader.errorString();
+    return decoded && source.seek(0);
+}
+
 // Copies into a temporary file beside the target and renames it over the target only when the
 // whole picture was written, so a failed copy keeps the previous upload.
-CopyResult copyOver(const QString &sourcePath, const QString &targetPath)
+CopyResult copyOver(QFile &source, const QString &targetPath)
 {
     const bool targetExists = QFileInfo::exists(targetPath);
-    QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        qWarning() << "Failed to read chosen wallpaper:" << sourcePath << source.errorString();
-        return CopyResult::CopyFailed;
-    }
     QSaveFile target(targetPath);
     target.setDirectWriteFallback(false);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -42,7 +55,7 @@ CopyResult copyOver(const QString &sourcePath, const QString &targetPath)
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(CopyChunk);
         if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
-            qWarning() << "Failed to copy wallpaper:" << sourcePath << "to" << targetPath
+            qWarning() << "Failed to copy wallpaper:" << source.fileName() << "to" << targetPath
                        << (chunk.isEmpty() ? source.errorString() : target.errorString());
             target.cancelWriting();
             return CopyResult::CopyFailed;
@@ -77,11 +90,20 @@ Upload chooseMainWindowWallpaper(FileChooser &chooser,
     const QFileInfo chosenInfo(chosen);
     if (!chosenInfo.exists() || !chosenInfo.isFile())
         return {QStringLiteral("壁纸文件不存在")};
+    // Read from one opened regular file: a FIFO put in its place meanwhile cannot block.
+    QFile source(chosen);
+    QString openError;
+    if (!WallpaperFiles::openRegularFile(source, WallpaperFiles::MaxPictureBytes, &openError)) {
+        qWarning() << "Failed to read chosen wallpaper:" << chosen << openError;
+        return {UnusablePicture};
+    }
+    if (!decodes(source))
+        return {UnusablePicture};
 
     const QDir folder(QDir(storageFolder).filePath(QStringLiteral("wallpapers")));
     folder.mkpath(QStringLiteral("."));
     const QString target = folder.filePath(uploadFileName(chosen));
-    switch (copyOver(chosen, target)) {
+    switch (copyOver(source, target)) {
     case CopyResult::ReplaceFailed:
         return {QStringLiteral("无法替换已有壁纸")};
     case CopyResult::CopyFailed:
