@@ -246,10 +246,12 @@ Q_SIGNALS:
     void wallpaperChanged();
     void feedbackDialogRequested();
     // A text for the user about the store files (a failed save, a file kept aside); every note
-    // scene shows it.
+    // window, the main window and the settings window show it.
     void storeMessage(const QString &text);
 
 private:
+    // Whether a window shows that tells the user the store's messages.
+    bool noticeCanShow() const;
     // Telemetry: the settings applied, the session started and reported, then every
     // heartbeat reported.
     void startTelemetry();
@@ -261,11 +263,11 @@ private:
     SettingsStore *m_settings;
     EventsStore *m_events;
     StoreNotices *m_storeNotices;
-    NoteWindows *m_noteWindows;
+    NoteWindows *m_noteWindows = nullptr;
     LaunchDispatcher *m_launch;
-    MainWindowHost *m_mainWindow;
+    MainWindowHost *m_mainWindow = nullptr;
     EffectsHost *m_effects = nullptr;
-    SettingsWindowHost *m_settingsWindow;
+    SettingsWindowHost *m_settingsWindow = nullptr;
     MainWindowLook *m_look;
     std::unique_ptr<NotesList::Reader> m_notesList;
     std::unique_ptr<Summaries> m_summaries;
