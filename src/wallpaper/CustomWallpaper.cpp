@@ -26,19 +26,64 @@ QString picturesFolder()
 
 enum class CopyResult { Copied, CopyFailed, ReplaceFailed };
 
-// Whether the picture decodes; the copy would otherwise replace a working wallpaper with one the
-// main window cannot show. Decoded small, which needs little memory.
+// Whether JPEG data reaches its end-of-image marker. Qt's decoder fills the missing rest of a
+// truncated JPEG with grey and reports success.
+bool jpegIsComplete(const QByteArray &data)
+{
+    const auto byteAt = [&data](qsizetype i) { return static_cast<uchar>(data.at(i)); };
+    if (!data.startsWith("\xFF\xD8"))
+        return false;
+    // The header segments up to the first scan, each with its length (an embedded thumbnail
+    // with its own end marker lies inside one of them).
+    qsizetype i = 2;
+    while (i + 4 <= data.size()) {
+        if (byteAt(i) != 0xFF)
+            return false;
+        const uchar marker = byteAt(i + 1);
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0xDA)
+            break;
+        i += 2 + ((byteAt(i + 2) << 8) | byteAt(i + 3));
+    }
+    // In the scans a 0xFF byte of the data is followed by 0x00, so the end marker cannot be
+    // mistaken.
+    for (i += 2; i + 1 < data.size(); ++i) {
+        if (byteAt(i) == 0xFF && byteAt(i + 1) == 0xD9)
+            return true;
+    }
+    return false;
+}
+
+// Whether the picture decodes whole; the copy would otherwise replace a working wallpaper with
+// one the main window cannot show. Decoded small, which needs little memory.
 bool decodes(QFile &source)
 {
     QImageReader reader(&source);
     reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (stored.isValid())
-        reader.setScaledSize(stored.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    const bool decoded = !reader.read().isNull();
-    if (!decoded)
-        qWarning() << "Chosen wallpaper is no usable picture:" << source.fileName() << reader.errorString();
-    return decoded && source.seek(0);
+    QString failure;
+    if (reader.format() == "jpeg") {
+        const QByteArray data = source.readAll();
+        if (!jpegIsComplete(data))
+            failure = QStringLiteral("the JPEG data ends early");
+        source.seek(0);
+    }
+    if (failure.isEmpty()) {
+        const QSize stored = reader.size();
+        if (stored.isValid())
+            reader.setScaledSize(stored.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        if (reader.read().isNull())
+            failure = reader.errorString();
+    }
+    if (!failure.isEmpty()) {
+        qWarning() << "Chosen wallpaper is no usable picture:" << source.fileName() << failure;
+        return false;
+    }
+    return source.seek(0);
 }
 
 // Copies into a temporary file beside the target and renames it over the target only when the

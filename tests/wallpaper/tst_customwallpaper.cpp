@@ -93,6 +93,7 @@ private Q_SLOTS:
     void uploadReplacesOnlyTheSameExtension();
     void failedCopyKeepsTheOldPicture();
     void unreplaceableTarget();
+    void wholeJpegIsTaken();
     void unusablePictureIsRefused_data();
     void unusablePictureIsRefused();
 
@@ -266,15 +267,43 @@ void CustomWallpaperTest::unreplaceableTarget()
 void CustomWallpaperTest::unusablePictureIsRefused_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        QVERIFY(buffer.open(QIODevice::WriteOnly));
-        QVERIFY(solidImage({64, 48}, Qt::red).save(&buffer, "PNG"));
-    }
+    const auto encoded = [](const char *format) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG");
+    const QByteArray jpeg = encoded("JPG");
     QTest::newRow("not a picture") << "just some words, no picture"_ba;
-    QTest::newRow("truncated") << png.left(png.size() / 2);
+    QTest::newRow("truncated PNG") << png.left(png.size() / 2);
+    // Qt's decoder would fill the missing part with grey.
+    QTest::newRow("truncated JPEG") << jpeg.left(jpeg.size() / 2);
     QTest::newRow("empty") << QByteArray();
+}
+
+void CustomWallpaperTest::wholeJpegIsTaken()
+{
+    // With data after its end marker, as some cameras write it.
+    const QString storage = m_dir.filePath(u"storage"_s);
+    const QString source = m_dir.filePath(u"photo.jpg"_s);
+    QVERIFY(saveImage(solidImage({64, 48}, Qt::darkGreen, QImage::Format_RGB32), source, "jpg"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write("\xFF\xDAtrailing data of a camera") > 0);
+    file.close();
+    FakeFileChooser chooser(source);
+    QJsonObject settings = constructed();
+    const auto upload = CustomWallpaper::chooseMainWindowWallpaper(chooser, storage, settings, false, resolver());
+    QCOMPARE(upload.message, u"主窗口背景已更新"_s);
+    QCOMPARE(TestSupport::readFile(storage + u"/wallpapers/main-window-wallpaper.jpg"_s),
+             TestSupport::readFile(source));
 }
 
 void CustomWallpaperTest::unusablePictureIsRefused()
