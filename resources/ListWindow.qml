@@ -202,6 +202,10 @@ D.ApplicationWindow {
         function onFeedbackDialogRequested() {
             feedbackDialog.open()
         }
+        // Failed saves and store files kept aside.
+        function onStoreMessage(text: string) {
+            root.notify(text)
+        }
     }
 
     // A new note is selected again once the list holds its row, at the top of the list.

@@ -84,6 +84,10 @@ Item {
             if (!root.aiDirty)
                 root.loadAiScope(root.aiScope)
         }
+        // Failed saves and store files kept aside.
+        function onStoreMessage(text: string) {
+            root.notify(text)
+        }
     }
 
     Timer {

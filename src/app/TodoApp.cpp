@@ -30,24 +30,8 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
-#include <QGuiApplication>
-#include <QQuickWindow>
 #include <QTimer>
-
-#include <algorithm>
-
-namespace {
-
-// Whether a scene shows that can tell the user something.
-bool sceneShown()
-{
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.cbegin(), windows.cend(), [](const QWindow *window) {
-        return window->isVisible() && qobject_cast<const QQuickWindow *>(window);
-    });
-}
-
-} // namespace
+#include <QWindow>
 
 TodoApp::TodoApp(QObject *parent)
     : TodoApp(defaultStoragePath(), parent)
@@ -60,7 +44,8 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     , m_notes(new NotesStore(storagePath, this))
     , m_settings(new SettingsStore(storagePath, this))
     , m_events(new EventsStore(storagePath, this))
-    , m_storeNotices(new StoreNotices(StoreNotices::defaultRescueFolder(), sceneShown, this))
+    , m_storeNotices(new StoreNotices(
+          StoreNotices::defaultRescueFolder(), [this] { return noticeCanShow(); }, this))
     , m_notesList(std::make_unique<NotesList::Reader>())
     , m_summaries(std::make_unique<Summaries>(*m_notes, *m_settings, *m_usageEvents))
     , m_todoOperations(
@@ -105,12 +90,14 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
                                       QUrl(QStringLiteral("qrc:/ListWindow.qml")),
                                       {[this] { refreshWallpaper(); },
                                        [this] {
+                                           m_storeNotices->deliverPending();
                                            trackEvent(QStringLiteral("main_window_opened"),
                                                       QStringLiteral("页面访问"),
                                                       QStringLiteral("main_window"),
                                                       {},
                                                       0);
-                                       }},
+                                       },
+                                       [this](QWindow *window) { m_look->setMainWindow(window); }},
                                       this);
     m_effects = new EffectsHost(this, {[this] { return listWindow(); }, [this] { showListWindow(); }}, this);
 
@@ -118,6 +105,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
         this,
         QUrl(QStringLiteral("qrc:/SettingsWindow.qml")),
         [this] {
+            m_storeNotices->deliverPending();
             trackEvent(
                 QStringLiteral("settings_opened"), QStringLiteral("页面访问"), QStringLiteral("settings"), {}, 0);
         },
@@ -609,6 +597,14 @@ void TodoApp::setNoteTodos(const QString &noteId, const QJsonArray &todos)
     m_notes->patch(noteId, {{QStringLiteral("todos"), todos}});
 }
 
+bool TodoApp::noticeCanShow() const
+{
+    // Only these scenes show the store's messages; a message sent while none shows is lost.
+    const auto shows = [](const QWindow *window) { return window && window->isVisible(); };
+    return (m_noteWindows && m_noteWindows->windowCount() > 0) || (m_mainWindow && shows(listWindow()))
+        || (m_settingsWindow && shows(settingsWindow()));
+}
+
 void TodoApp::startTelemetry()
 {
     m_telemetry->applySettings(m_settings->values());
@@ -619,8 +615,9 @@ void TodoApp::startTelemetry()
 
 void TodoApp::sendSessionHeartbeat()
 {
-    // There is no main window in this version: it is never visible.
-    m_usageEvents->report(sessionHeartbeatEvent(m_noteWindows->windowCount(), false, m_telemetry->sessionSeconds()));
+    const QWindow *mainWindow = listWindow();
+    m_usageEvents->report(sessionHeartbeatEvent(
+        m_noteWindows->windowCount(), mainWindow && mainWindow->isVisible(), m_telemetry->sessionSeconds()));
     m_telemetry->flush();
 }
 

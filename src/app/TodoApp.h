@@ -259,10 +259,12 @@ Q_SIGNALS:
     // The calendar sync of the note ended; `message` is for the user.
     void calendarSyncFinished(const QString &noteId, const QString &message);
     // A text for the user about the store files (a failed save, a file kept aside); every note
-    // scene shows it.
+    // window, the main window and the settings window show it.
     void storeMessage(const QString &text);
 
 private:
+    // Whether a window shows that tells the user the store's messages.
+    bool noticeCanShow() const;
     // Telemetry: the settings applied, the session started and reported, then every
     // heartbeat reported.
     void startTelemetry();
@@ -274,11 +276,11 @@ private:
     SettingsStore *m_settings;
     EventsStore *m_events;
     StoreNotices *m_storeNotices;
-    NoteWindows *m_noteWindows;
+    NoteWindows *m_noteWindows = nullptr;
     LaunchDispatcher *m_launch;
-    MainWindowHost *m_mainWindow;
+    MainWindowHost *m_mainWindow = nullptr;
     EffectsHost *m_effects = nullptr;
-    SettingsWindowHost *m_settingsWindow;
+    SettingsWindowHost *m_settingsWindow = nullptr;
     MainWindowLook *m_look;
     CalendarSyncRuns *m_calendarSyncs;
     std::unique_ptr<NotesList::Reader> m_notesList;

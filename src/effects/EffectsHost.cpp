@@ -116,6 +116,9 @@ void EffectsHost::powder(int retry)
     }
     qDebug() << "effects: powder particles" << particles.size() << "geometry" << geometry << "snapshot"
              << snapshot.size();
+    // Shown again, a window is placed anew by the window manager unless its position is given.
+    m_dissolvedWindow = window;
+    m_dissolvedFramePosition = window->framePosition();
     window->hide();
     showEffectOverlay(QStringLiteral("powder"), particles, true);
 }
@@ -186,6 +189,9 @@ void EffectsHost::restoreMainWindow()
     QWindow *window = m_hooks.mainWindow();
     if (!window)
         return;
+    if (window == m_dissolvedWindow)
+        window->setFramePosition(m_dissolvedFramePosition);
+    m_dissolvedWindow.clear();
     window->show();
     window->raise();
     window->requestActivate();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QQuickView>
 #include <QVariantList>
@@ -39,7 +40,7 @@ public:
     void showEffectsTestWindow();
     // Fireworks over the main window's screen for ten seconds.
     void triggerFireworksEffect();
-    // Dissolves the main window into powder; it comes back when the effect ends.
+    // Dissolves the main window into powder; it comes back where it was when the effect ends.
     void triggerMainWindowPowderEffect();
     // The powder effect a moment from now, once.
     void celebrateTodoMilestone();
@@ -61,4 +62,7 @@ private:
     const Hooks m_hooks;
     QPointer<QQuickView> m_effectsTestWindow;
     QPointer<QQuickView> m_activeOverlay;
+    // The main window the powder effect took away, and where it was.
+    QPointer<QWindow> m_dissolvedWindow;
+    QPoint m_dissolvedFramePosition;
 };

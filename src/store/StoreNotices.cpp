@@ -8,9 +8,40 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 namespace {
 
 const QString JsonSuffix = QStringLiteral(".json");
+
+// The user reads Chinese; the stores report the system's text, in the system's language. Known
+// reasons are told in the user's words, any other one as a plain failure to write.
+QString reasonForUser(const QString &systemText)
+{
+    struct Reason
+    {
+        int code;
+        const char16_t *text;
+    };
+    static constexpr Reason Reasons[] = {
+        {EACCES, u"没有写入权限"},
+        {EPERM, u"没有写入权限"},
+        {EROFS, u"存储位置为只读"},
+        {ENOSPC, u"磁盘空间不足"},
+        {EDQUOT, u"超出磁盘配额"},
+        {EIO, u"磁盘读写出错"},
+        {ENOENT, u"存储文件夹不存在"},
+        {ENOTDIR, u"存储路径不是文件夹"},
+        {ENAMETOOLONG, u"文件路径过长"},
+        {EMFILE, u"打开的文件过多"},
+        {ENFILE, u"打开的文件过多"},
+    };
+    for (const Reason &reason : Reasons) {
+        if (systemText == qt_error_string(reason.code))
+            return QString::fromUtf16(reason.text);
+    }
+    return QStringLiteral("无法写入文件");
+}
 
 // An empty array or object: nothing the user could miss.
 bool holdsNothing(const QJsonDocument &document)
@@ -49,7 +80,7 @@ void StoreNotices::saved(const QString &path, const QJsonDocument &document, con
     }
     const QString rescuePath = rescuePathFor(path);
     m_unsaved.insert(path, {document, rescuePath});
-    QString text = QStringLiteral("保存失败：") + error;
+    QString text = QStringLiteral("保存失败：") + reasonForUser(error);
     if (!holdsNothing(document))
         text += QStringLiteral("。未保存的内容将在退出时写入 ") + rescuePath;
     post(text);

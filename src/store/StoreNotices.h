@@ -15,7 +15,8 @@
 // write says so, later failures of the same file stay quiet, and a successful write ends the
 // streak. What a file last failed to hold is written to a rescue file in the rescue folder on
 // request (on quit); the announcement names that file. A file kept aside because it could not
-// be read is announced once. Messages wait until a scene shows that can tell the user.
+// be read is announced once. The reason of a failure is told in Chinese. Messages wait until a
+// scene shows that can tell the user.
 class StoreNotices final : public QObject, public JsonFileObserver
 {
     Q_OBJECT
@@ -36,7 +37,7 @@ public:
     QStringList rescueUnsaved();
 
 Q_SIGNALS:
-    // A text for the user, shown by every note scene.
+    // A text for the user, shown by every note window, the main window and the settings window.
     void message(const QString &text);
 
 private:

@@ -6,9 +6,21 @@
 
 namespace TelemetryEndpoint {
 
+QUrl batchUrl(const QString &server)
+{
+    if (server.isEmpty())
+        return {};
+    return QUrl(server).resolved(QUrl(QStringLiteral("/api/telemetry/batch")));
+}
+
 QUrl defaultUrl()
 {
-    return QUrl(QString::fromUtf8(DefaultTelemetryServer)).resolved(QUrl(QStringLiteral("/api/telemetry/batch")));
+    return batchUrl(QString::fromUtf8(DefaultTelemetryServer));
+}
+
+bool isFormerDefault(const QUrl &url)
+{
+    return url == QUrl(QStringLiteral("http://127.0.0.1:8765/api/telemetry/batch"));
 }
 
 bool isAllowed(const QUrl &url)

@@ -85,7 +85,9 @@ void TelemetryService::applySettings(const QJsonObject &settings)
 {
     const QJsonValue enabled = settings.value(QLatin1String("telemetryEnabled"));
     setEnabled(enabled.isBool() ? enabled.toBool() : true);
-    setEndpoint(QUrl(settings.value(QLatin1String("telemetryEndpoint")).toString(), QUrl::TolerantMode));
+    const QUrl endpoint(settings.value(QLatin1String("telemetryEndpoint")).toString(), QUrl::TolerantMode);
+    if (!TelemetryEndpoint::isFormerDefault(endpoint))
+        setEndpoint(endpoint);
 }
 
 QJsonObject TelemetryService::eventRecord(const UsageEvent &event) const
@@ -140,6 +142,9 @@ void TelemetryService::uploadBatch()
 
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // A redirect could send the batch anywhere, past the rules the endpoint was checked against:
+    // it is a failed upload.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(static_cast<int>(m_options.transferTimeout.count()));
     m_uploadInFlight = true;
     m_pushedOutOfBatch = 0;

@@ -52,7 +52,8 @@ public:
     // Takes `endpoint` unless it is empty or invalid; an endpoint other than HTTPS (plain HTTP
     // to this machine aside) is refused with a warning. Either way the current one stays.
     void setEndpoint(const QUrl &endpoint);
-    // Applies "telemetryEnabled" and "telemetryEndpoint" of the settings object.
+    // Applies "telemetryEnabled" and "telemetryEndpoint" of the settings object; the endpoint
+    // earlier versions stored as their default is passed over.
     void applySettings(const QJsonObject &settings);
 
     // Queues one event and uploads it, with whatever else waits, a moment later.

@@ -23,7 +23,8 @@ struct Upload
 QString uploadFileName(const QString &sourcePath);
 
 // Lets the user pick a picture, copies it over the previous upload and selects it, clearing the
-// window opacity override and applying the defaults. The previous picture is replaced only by a
+// window opacity override and applying the defaults. A file that is no regular file of a picture's
+// size or does not decode as a picture is refused. The previous picture is replaced only by a
 // complete copy; on any failure the settings are left as they were.
 Upload chooseMainWindowWallpaper(FileChooser &chooser,
                                  const QString &storageFolder,

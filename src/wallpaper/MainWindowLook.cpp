@@ -125,6 +125,11 @@ void MainWindowLook::refreshWallpaper()
     m_wallpaper->refreshWallpaper();
 }
 
+void MainWindowLook::setMainWindow(QWindow *window)
+{
+    m_wallpaper->setMainWindow(window);
+}
+
 void MainWindowLook::setMainWallpaperMode(const QString &mode)
 {
     QJsonObject settings = m_settings.values();

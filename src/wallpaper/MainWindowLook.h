@@ -8,6 +8,7 @@
 #include <QUrl>
 
 class FileChooser;
+class QWindow;
 class SettingsStore;
 class ThemePalette;
 class UsageEventHook;
@@ -55,6 +56,9 @@ public:
     void applyTheme();
 
     void refreshWallpaper();
+    // The main window whose screen decides the wallpaper; it refreshes when the window shows or
+    // moves to another screen.
+    void setMainWindow(QWindow *window);
     // Switches between "default" and "system" (any other text); saves, announces and refreshes.
     void setMainWallpaperMode(const QString &mode);
     // Lets the user pick a picture for the "custom" mode; returns the message to show.

@@ -1,10 +1,13 @@
 #include "WallpaperCache.h"
 
+#include "WallpaperFiles.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -88,8 +91,12 @@ QUrl WallpaperCache::cachedWallpaperSource(const QUrl &source, const QRect &scre
         return source;
     const QString sourcePath = source.toLocalFile();
     const QFileInfo sourceInfo(sourcePath);
-    if (!sourceInfo.exists() || !sourceInfo.isFile())
+    if (!sourceInfo.exists() || sourceInfo.isDir())
         return source;
+    if (!WallpaperFiles::isRegularFile(sourcePath, WallpaperFiles::MaxPictureBytes)) {
+        qWarning() << "Wallpaper is no regular file of a picture's size, not shown:" << sourcePath;
+        return {};
+    }
     const QSize target = targetSize(screenGeometry);
     if (target.width() <= 0 || target.height() <= 0)
         return source;
@@ -151,7 +158,10 @@ QString defaultWallpaperCacheFolder(const QString &storageFolder)
 
 QImage decodeWallpaperCovering(const QString &path, const QSize &target, QString *errorText)
 {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!WallpaperFiles::openRegularFile(file, WallpaperFiles::MaxPictureBytes, errorText))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (stored.isValid()) {

@@ -27,6 +27,8 @@ public:
 
     // The cached copy of a local picture, cropped to the size of `screenGeometry` (of the primary
     // screen when that is empty); `source` itself for other URLs and when no copy can be made.
+    // A local file that is no regular file of a picture's size (a FIFO, a device) gives an empty
+    // URL: the scene must not read it either.
     // After a new copy is written, older copies beyond the most recent ones are deleted, except
     // the one `inUse` points to.
     QUrl cachedWallpaperSource(const QUrl &source, const QRect &screenGeometry, const QUrl &inUse = {}) const;
@@ -45,6 +47,6 @@ private:
 QString defaultWallpaperCacheFolder(const QString &storageFolder);
 
 // Decodes the picture at `path`, turned upright, at the smallest size covering `target` with its
-// aspect ratio kept; the reader scales while decoding when the format allows it. A null image on
-// failure, with the reader's error in `errorText`.
+// aspect ratio kept; the reader scales while decoding when the format allows it. Only a regular
+// file is read. A null image on failure, with the reason in `errorText`.
 QImage decodeWallpaperCovering(const QString &path, const QSize &target, QString *errorText);

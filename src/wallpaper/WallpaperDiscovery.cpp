@@ -1,10 +1,10 @@
 #include "WallpaperDiscovery.h"
 
 #include "WallpaperCommands.h"
+#include "WallpaperFiles.h"
 #include "store/SettingsTable.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -47,7 +47,7 @@ QUrl resolveMainWallpaperUrl(const QJsonObject &settings, const QString &screenN
         return defaultWallpaperUrl();
     if (mode == QLatin1String("custom")) {
         const QString path = settings.value(QStringLiteral("mainCustomWallpaperPath")).toString();
-        if (!path.isEmpty() && QFileInfo::exists(path))
+        if (WallpaperFiles::isRegularFile(path, WallpaperFiles::MaxPictureBytes))
             return QUrl::fromLocalFile(path);
     }
     QUrl url = ddeAppearanceWallpaperUrl(screenName);
@@ -61,10 +61,11 @@ QUrl resolveMainWallpaperUrl(const QJsonObject &settings, const QString &screenN
 
 QUrl ddeAppearanceWallpaperUrl(const QString &screenName)
 {
-    QFile file(ddeAppearanceConfigPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> content
+        = WallpaperFiles::readRegularFile(ddeAppearanceConfigPath(), WallpaperFiles::MaxConfigBytes);
+    if (!content)
         return {};
-    const std::optional<QJsonArray> screens = parseAppearanceConfig(file.readAll());
+    const std::optional<QJsonArray> screens = parseAppearanceConfig(*content);
     if (!screens)
         return {};
     return pickAppearanceWallpaper(*screens, currentWorkspaceNumber(), screenName);
@@ -80,11 +81,19 @@ QUrl wallpaperUrlFromText(const QString &text)
     if (text.isEmpty() || text == QLatin1String("@ms Nothing"))
         return {};
     const QUrl url(text, QUrl::TolerantMode);
-    if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile()))
+    if (url.isLocalFile()) {
+        // A missing picture may still come; anything there but a regular file is no picture.
+        const QString path = url.toLocalFile();
+        return !QFileInfo::exists(path) || WallpaperFiles::isRegularFile(path, WallpaperFiles::MaxPictureBytes)
+            ? url
+            : QUrl();
+    }
+    if (url.scheme() == QLatin1String("qrc"))
         return url;
+    // Pictures elsewhere are not fetched: the scene would ask a server on every show.
     if (url.isValid() && !url.scheme().isEmpty())
-        return url;
-    if (QFileInfo::exists(text))
+        return {};
+    if (WallpaperFiles::isRegularFile(text, WallpaperFiles::MaxPictureBytes))
         return QUrl::fromLocalFile(text);
     return {};
 }

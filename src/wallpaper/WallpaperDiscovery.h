@@ -19,15 +19,17 @@ namespace WallpaperDiscovery {
 // The built-in picture of the "default" mode.
 QUrl defaultWallpaperUrl();
 
-// The picture for the settings' "mainWallpaperMode"; empty when none was found. `screenName`
-// names the screen the main window is on (see wallpaperScreenName).
+// The picture for the settings' "mainWallpaperMode"; empty when none was found. The uploaded
+// picture counts only as a regular file. `screenName` names the screen the main window is on
+// (see wallpaperScreenName).
 QUrl resolveMainWallpaperUrl(const QJsonObject &settings, const QString &screenName);
 // The desktop wallpaper for the current workspace and `screenName` according to the appearance
 // configuration file, or empty.
 QUrl ddeAppearanceWallpaperUrl(const QString &screenName);
 // The home folder joined with ".config/dde-appearance/config.json".
 QString ddeAppearanceConfigPath();
-// A usable picture URL from a configured text (URL or plain path), or empty.
+// A usable picture URL from a configured text (URL or plain path), or empty: a local file that is
+// missing or regular (not a FIFO, a device or too large), or a resource; remote URLs are not used.
 QUrl wallpaperUrlFromText(const QString &text);
 
 // The name of the main window's screen, else of the primary screen, else empty.

@@ -1,8 +1,10 @@
 #include "WallpaperOpacity.h"
 
+#include "WallpaperFiles.h"
 #include "store/SettingsTable.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -25,7 +27,13 @@ double analyzeWallpaperBrightness(const QUrl &url)
     if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile()))
         return -1.0;
     const QString path = url.toLocalFile();
-    QImageReader reader(path);
+    QFile file(path);
+    QString errorText;
+    if (!WallpaperFiles::openRegularFile(file, WallpaperFiles::MaxPictureBytes, &errorText)) {
+        qWarning() << "Failed to analyze wallpaper brightness:" << path << errorText;
+        return -1.0;
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (stored.isValid()) {

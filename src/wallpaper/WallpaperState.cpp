@@ -2,12 +2,24 @@
 
 #include "MainAppearance.h"
 #include "WallpaperDiscovery.h"
+#include "WallpaperFiles.h"
 #include "WallpaperOpacity.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QTimer>
 #include <QWindow>
+
+namespace {
+
+std::optional<QByteArray> readAppearanceConfig()
+{
+    return WallpaperFiles::readRegularFile(WallpaperDiscovery::ddeAppearanceConfigPath(),
+                                           WallpaperFiles::MaxConfigBytes);
+}
+
+} // namespace
 
 WallpaperState::WallpaperState(SettingsAccess settings, const QString &cacheFolder, QObject *parent)
     : QObject(parent)
@@ -44,10 +56,15 @@ QUrl WallpaperState::resolveMainWallpaperUrl(const QJsonObject &settings) const
 
 void WallpaperState::refreshWallpaper()
 {
+    const std::optional<QByteArray> configBefore = readAppearanceConfig();
     QJsonObject settings = m_settings.read();
     const QUrl resolved = resolveMainWallpaperUrl(settings);
     const QRect geometry = WallpaperDiscovery::currentWallpaperScreenGeometry(m_mainWindow);
     watchWallpaperFiles(resolved);
+    // A configuration rewritten in steps (emptied, then written, as a shell's redirection does)
+    // may have changed again before its watch was renewed, and no notification would tell.
+    if (readAppearanceConfig() != configBefore)
+        QTimer::singleShot(0, this, &WallpaperState::refreshWallpaper);
     const QUrl cached = m_cache.cachedWallpaperSource(resolved, geometry, m_wallpaperSource);
 
     const bool opacityChanged

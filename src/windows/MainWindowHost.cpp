@@ -90,11 +90,8 @@ void MainWindowHost::adopt(QWindow *window, QQmlEngine *engine)
     if (auto *quickWindow = qobject_cast<QQuickWindow *>(window))
         quickWindow->setColor(Qt::transparent);
     m_listWindow = window;
-    connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (visible)
-            m_hooks.refreshWallpaper();
-    });
-    connect(window, &QWindow::screenChanged, this, [this] { m_hooks.refreshWallpaper(); });
+    // The wallpaper follows the window's screen and refreshes when it shows from here on.
+    m_hooks.windowBuilt(window);
     const QPointer<QQmlEngine> ownEngine(engine);
     // The guarded window pointer clears itself.
     connect(window, &QObject::destroyed, this, [this, ownEngine] {

@@ -22,6 +22,8 @@ public:
         std::function<void()> refreshWallpaper;
         // Reports that the main window was shown.
         std::function<void()> reportOpened;
+        // A new main window exists and is about to show: its screen decides the wallpaper.
+        std::function<void(QWindow *)> windowBuilt;
     };
 
     // `contextObject` becomes the scenes' "app"; `sceneUrl` is the scene whose root is the window.

@@ -1,9 +1,11 @@
 // The effects in the app on the test session's display: the fiftieth todo dissolves the real
-// main window 220 ms later, once, and brings it back; the test panel plays the fireworks.
+// main window 220 ms later, once, and brings it back where it was; the test panel plays the
+// fireworks.
 
 #include "EditingSupport.h"
 #include "EffectViews.h"
 #include "EffectsLog.h"
+#include "X11Probe.h"
 #include "app/TodoApp.h"
 
 #include <QElapsedTimer>
@@ -47,6 +49,10 @@ private Q_SLOTS:
         QWindow *main = fixture.app.listWindow();
         QVERIFY(main);
         QVERIFY(QTest::qWaitForWindowExposed(main));
+        // Moved by the user through the window manager, as a drag does.
+        const QPoint placed(300, 150);
+        X11Probe::requestMove(main->winId(), placed);
+        QTRY_COMPARE_WITH_TIMEOUT(X11Probe::rootGeometry(main->winId()).topLeft(), placed, X11Probe::WaitMs);
         log.clear();
 
         QElapsedTimer elapsed;
@@ -59,6 +65,9 @@ private Q_SLOTS:
         QVERIFY(!main->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), PowderRoundTripMs);
         QCOMPARE(fixture.app.listWindow(), main);
+        // Where it was, not where the window manager puts a new window.
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QTRY_COMPARE_WITH_TIMEOUT(X11Probe::rootGeometry(main->winId()).topLeft(), placed, X11Probe::WaitMs);
 
         // The 51st earns nothing; the overlay of the 50th came once.
         QVERIFY(!fixture.app.addTodoToNote(u"n1"_s, u"the fifty-first"_s).isEmpty());

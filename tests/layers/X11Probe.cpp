@@ -227,7 +227,7 @@ QList<unsigned long> frameExtents(WId window)
 namespace {
 
 // A request from a pager (source 2) to the window manager about `window`.
-void sendRootMessage(WId window, const char *type, long first, long second)
+void sendRootMessage(WId window, const char *type, long first, long second, long third = 0)
 {
     const DisplayPtr display = openDisplay();
     if (!display)
@@ -239,6 +239,7 @@ void sendRootMessage(WId window, const char *type, long first, long second)
     event.xclient.format = 32;
     event.xclient.data.l[0] = first;
     event.xclient.data.l[1] = second;
+    event.xclient.data.l[2] = third;
     XSendEvent(display.get(),
                DefaultRootWindow(display.get()),
                False,
@@ -257,6 +258,13 @@ void requestActivate(WId window)
 void requestClose(WId window)
 {
     sendRootMessage(window, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+}
+
+void requestMove(WId window, const QPoint &topLeft)
+{
+    // North-west gravity, x and y given, from a pager (source 2).
+    sendRootMessage(
+        window, "_NET_MOVERESIZE_WINDOW", NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12), topLeft.x(), topLeft.y());
 }
 
 QRect rootGeometry(WId window)

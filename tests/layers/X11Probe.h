@@ -60,6 +60,8 @@ void requestClose(WId window);
 
 // The window's rectangle in root coordinates; a null rectangle once the window is gone.
 QRect rootGeometry(WId window);
+// Asks the window manager to move the window's top-left corner to `topLeft`, as a pager does.
+void requestMove(WId window, const QPoint &topLeft);
 
 // True while the window and all its ancestors are mapped; false once it is gone.
 bool isViewable(WId window);

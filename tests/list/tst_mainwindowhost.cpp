@@ -20,12 +20,21 @@ struct Calls
 {
     int wallpaperRefreshes = 0;
     int opened = 0;
+    QList<QPointer<QWindow>> built;
 };
 
 std::unique_ptr<MainWindowHost> makeHost(const QUrl &url, Calls &calls, QObject *context)
 {
-    return std::make_unique<MainWindowHost>(
-        context, url, MainWindowHost::Hooks {[&calls] { ++calls.wallpaperRefreshes; }, [&calls] { ++calls.opened; }});
+    return std::make_unique<MainWindowHost>(context,
+                                            url,
+                                            MainWindowHost::Hooks {[&calls] { ++calls.wallpaperRefreshes; },
+                                                                   [&calls] { ++calls.opened; },
+                                                                   [&calls](QWindow *window) {
+                                                                       // Before it shows, so that its first show
+                                                                       // refreshes for its screen.
+                                                                       QVERIFY(!window->isVisible());
+                                                                       calls.built.append(window);
+                                                                   }});
 }
 
 // Lets deferred deletions run.
@@ -54,11 +63,14 @@ private Q_SLOTS:
         QCOMPARE(window->icon().isNull(), false);
         QCOMPARE(calls.opened, 1);
         QVERIFY(calls.wallpaperRefreshes >= 1);
+        QCOMPARE(calls.built.size(), 1);
+        QCOMPARE(calls.built.first().data(), window);
 
         const int refreshes = calls.wallpaperRefreshes;
         host->showListWindow();
         QCOMPARE(host->listWindow(), window);
         QCOMPARE(calls.opened, 2);
+        QCOMPARE(calls.built.size(), 1);
         QVERIFY(calls.wallpaperRefreshes > refreshes);
     }
 
@@ -101,6 +113,9 @@ private Q_SLOTS:
         QTRY_VERIFY(firstEngine.isNull());
         QVERIFY(QTest::qWaitForWindowExposed(second));
         QCOMPARE(host->findChildren<QQmlEngine *>().size(), 1);
+        // The new window is the one the wallpaper follows.
+        QCOMPARE(calls.built.size(), 2);
+        QCOMPARE(calls.built.last().data(), second);
     }
 
     void withoutADisplayConnectionQtsVisibilityDecides()

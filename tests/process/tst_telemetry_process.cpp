@@ -1,5 +1,6 @@
 // The telemetry queue across real runs: "app_start" queued at start, "app_exit" queued on a
-// quit by signal while the server is down, and both sent by the next run.
+// quit by signal while the server is down, and both sent by the next run; with no endpoint
+// configured nothing leaves the queue, not even to a server on the port of the former default.
 
 #include "AppProcess.h"
 #include "HttpTestServer.h"
@@ -48,6 +49,8 @@ class TelemetryProcessTest final : public QObject
 private Q_SLOTS:
     void init();
     void exitWaitsForTheNextRunWhenTheServerIsDown();
+    void withoutAnEndpointNothingIsSent_data();
+    void withoutAnEndpointNothingIsSent();
 };
 
 void TelemetryProcessTest::init()
@@ -102,6 +105,49 @@ void TelemetryProcessTest::exitWaitsForTheNextRunWhenTheServerIsDown()
     QCOMPARE(next.problemLines(), QStringList());
     for (const QString &line : next.stderrLines())
         QVERIFY2(!line.startsWith(warningLine(QStringLiteral("Telemetry upload failed "))), qPrintable(line));
+}
+
+void TelemetryProcessTest::withoutAnEndpointNothingIsSent_data()
+{
+    QTest::addColumn<bool>("formerDefaultStored");
+    QTest::newRow("nothing stored") << false;
+    // Earlier versions wrote their default into every settings file.
+    QTest::newRow("former default stored") << true;
+}
+
+void TelemetryProcessTest::withoutAnEndpointNothingIsSent()
+{
+    QFETCH(bool, formerDefaultStored);
+    if (!QByteArray(CONFIGURED_TELEMETRY_SERVER).isEmpty())
+        QSKIP("This build names a telemetry server");
+    // Any local account may listen there.
+    HttpTestServer squatter(QHostAddress::LocalHost, 8765);
+    if (!squatter.isListening())
+        QSKIP("Port 8765 on 127.0.0.1 is taken");
+    PrivateHome home;
+    PrivateRuntime runtime;
+    QVERIFY(home.isValid() && runtime.isValid());
+    if (formerDefaultStored)
+        QVERIFY(setEndpoint(home, QUrl(QStringLiteral("http://127.0.0.1:8765/api/telemetry/batch"))));
+
+    AppProcess app(appEnvironment(home.path(), runtime.path()));
+    QVERIFY2(app.start() && app.waitUntilStarted(), qPrintable(app.describe()));
+    QCOMPARE(namesOf(queued(home)), QStringList {QStringLiteral("app_start")});
+    // The start uploads at once; long enough for that request to arrive.
+    QTest::qWait(1500);
+    QVERIFY(app.sendSignal(SIGTERM));
+    QVERIFY(app.waitForExit());
+    QVERIFY2(app.exitedCleanly(), qPrintable(app.describe()));
+    const QJsonArray left = queued(home);
+    QCOMPARE(namesOf(left), (QStringList {QStringLiteral("app_start"), QStringLiteral("app_exit")}));
+    // Other programs on this machine may still post to that port; none of this run's events came.
+    for (const HttpTestServer::Request &request : squatter.requests()) {
+        const QJsonArray events
+            = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("events")).toArray();
+        for (const QJsonValue &event : events)
+            QVERIFY2(sessionOf(event) != sessionOf(left.at(0)), qPrintable(app.describe()));
+    }
+    QCOMPARE(app.problemLines(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TelemetryProcessTest)

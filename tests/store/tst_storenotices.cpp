@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace TestSupport;
 
@@ -17,7 +19,8 @@ namespace {
 const QString NotesPath = u"/store/notes.json"_s;
 const QString SettingsPath = u"/store/settings.json"_s;
 const QString EventsPath = u"/store/events.json"_s;
-const QString Reason = u"Read-only file system"_s;
+// As the store files report it: the system's text.
+const QString Reason = qt_error_string(EROFS);
 
 const QJsonDocument Notes(QJsonArray {QJsonObject {{u"id"_s, u"1"_s}, {u"title"_s, u"购物清单"_s}}});
 
@@ -42,6 +45,8 @@ private Q_SLOTS:
 
     void failuresAreToldOncePerStreak_data();
     void failuresAreToldOncePerStreak();
+    void reasonIsToldInChinese_data();
+    void reasonIsToldInChinese();
     void messagesWaitUntilASceneShows();
     void keptAsideCopyIsNamed();
     void rescueHoldsWhatEachFileLastFailedToHold();
@@ -87,11 +92,36 @@ void TestStoreNotices::failuresAreToldOncePerStreak()
         notices.saved(save.path, Notes, save.failed ? Reason : QString());
 
     QCOMPARE(spy.size(), messages);
-    const QRegularExpression text(u"^保存失败：Read-only file system。未保存的内容将在退出时写入 "_s
+    const QRegularExpression text(u"^保存失败：存储位置为只读。未保存的内容将在退出时写入 "_s
                                   + QRegularExpression::escape(rescueFolder())
                                   + u"/(notes|settings)-rescue-\\d{8}-\\d{6}\\.json$"_s);
     for (const QList<QVariant> &arguments : std::as_const(spy))
         QVERIFY2(text.match(arguments.first().toString()).hasMatch(), qPrintable(arguments.first().toString()));
+}
+
+void TestStoreNotices::reasonIsToldInChinese_data()
+{
+    QTest::addColumn<QString>("systemText");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("no permission") << qt_error_string(EACCES) << u"没有写入权限"_s;
+    QTest::newRow("read-only") << qt_error_string(EROFS) << u"存储位置为只读"_s;
+    QTest::newRow("disk full") << qt_error_string(ENOSPC) << u"磁盘空间不足"_s;
+    QTest::newRow("quota") << qt_error_string(EDQUOT) << u"超出磁盘配额"_s;
+    QTest::newRow("input/output error") << qt_error_string(EIO) << u"磁盘读写出错"_s;
+    QTest::newRow("folder gone") << qt_error_string(ENOENT) << u"存储文件夹不存在"_s;
+    QTest::newRow("any other text") << u"Cannot remove source file"_s << u"无法写入文件"_s;
+}
+
+void TestStoreNotices::reasonIsToldInChinese()
+{
+    QFETCH(QString, systemText);
+    QFETCH(QString, told);
+    StoreNotices notices(rescueFolder(), [] { return true; });
+    QSignalSpy spy(&notices, &StoreNotices::message);
+    // Nothing to rescue: the message is the reason alone.
+    notices.saved(EventsPath, QJsonDocument(QJsonArray()), systemText);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.first().first().toString(), u"保存失败："_s + told);
 }
 
 void TestStoreNotices::messagesWaitUntilASceneShows()
@@ -110,7 +140,7 @@ void TestStoreNotices::messagesWaitUntilASceneShows()
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.first().first().toString(),
              u"无法读取的 settings.json 已另存为 /store/settings.unreadable-20250310-090000.json；"
-             u"保存失败：Read-only file system"_s);
+             u"保存失败：存储位置为只读"_s);
     // Told once: a later window hears nothing of it.
     notices.deliverPending();
     QCOMPARE(spy.size(), 1);

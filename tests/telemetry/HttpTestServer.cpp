@@ -2,7 +2,7 @@
 
 #include <QTcpSocket>
 
-HttpTestServer::HttpTestServer(const QHostAddress &address)
+HttpTestServer::HttpTestServer(const QHostAddress &address, quint16 port)
 {
     m_clock.start();
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -14,7 +14,7 @@ HttpTestServer::HttpTestServer(const QHostAddress &address)
             });
         }
     });
-    m_server.listen(address);
+    m_server.listen(address, port);
 }
 
 HttpTestServer::~HttpTestServer()
@@ -76,16 +76,21 @@ void HttpTestServer::readFrom(QTcpSocket *socket)
         case Mode::Close:
             socket->abort();
             return;
+        case Mode::Redirect:
+            answer(socket, index, 307, "Location: " + m_redirectTarget.toEncoded() + "\r\n");
+            break;
         }
     }
 }
 
-void HttpTestServer::answer(QTcpSocket *socket, qsizetype index, int status)
+void HttpTestServer::answer(QTcpSocket *socket, qsizetype index, int status, const QByteArray &extraHeaders)
 {
     const QByteArray body = status == 200 ? QByteArrayLiteral("{}") : QByteArray();
-    const QByteArray reason = status == 200 ? QByteArrayLiteral("OK") : QByteArrayLiteral("Internal Server Error");
+    const QByteArray reason = status == 200 ? QByteArrayLiteral("OK")
+        : status == 307                     ? QByteArrayLiteral("Temporary Redirect")
+                                            : QByteArrayLiteral("Internal Server Error");
     socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: application/json\r\n"
-                  + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                  + extraHeaders + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     m_requests[index].answeredMs = m_clock.elapsed();
 }
 

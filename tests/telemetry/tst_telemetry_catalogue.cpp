@@ -159,6 +159,30 @@ void TestTelemetryCatalogue::operationReportsItsRow_data()
         << QJsonObject {{u"visibleNoteWindows"_s, 1}, {u"mainWindowVisible"_s, false}} << Duration::SessionLength
         << true;
     row(
+        "session_heartbeat, main window shown",
+        [](CatalogueFixture &f) {
+            f.app->showListWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(f.app->listWindow()));
+            Q_EMIT f.app->telemetry()->heartbeatDue();
+        },
+        u"session_heartbeat"_s)
+        << u"心跳"_s << u"app"_s << QStringList {u"mainWindowVisible:bool"_s, u"visibleNoteWindows:number"_s}
+        << QJsonObject {{u"visibleNoteWindows"_s, 0}, {u"mainWindowVisible"_s, true}} << Duration::SessionLength
+        << true;
+    row(
+        "session_heartbeat, main window closed",
+        [](CatalogueFixture &f) {
+            f.app->showListWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(f.app->listWindow()));
+            f.app->listWindow()->close();
+            QTRY_VERIFY(!f.app->listWindow()->isVisible());
+            Q_EMIT f.app->telemetry()->heartbeatDue();
+        },
+        u"session_heartbeat"_s)
+        << u"心跳"_s << u"app"_s << QStringList {u"mainWindowVisible:bool"_s, u"visibleNoteWindows:number"_s}
+        << QJsonObject {{u"visibleNoteWindows"_s, 0}, {u"mainWindowVisible"_s, false}} << Duration::SessionLength
+        << true;
+    row(
         "app_exit", [](CatalogueFixture &f) { f.app.reset(); }, u"app_exit"_s)
         << u"应用退出"_s << u"app"_s << QStringList() << QJsonObject() << Duration::SessionLength << true;
     row(

@@ -54,7 +54,11 @@ private Q_SLOTS:
 
     void endpointRules_data();
     void endpointRules();
+    void batchUrlOnServer_data();
+    void batchUrlOnServer();
     void builtInEndpoint();
+    void noEndpointSendsNothing_data();
+    void noEndpointSendsNothing();
     void refusedDefaultEndpointSendsNothing();
     void refusedEndpointReceivesNothing();
     void settingsApply_data();
@@ -74,6 +78,8 @@ private Q_SLOTS:
     void batchesGoOneAfterAnother();
     void failedBatchKeepsQueue_data();
     void failedBatchKeepsQueue();
+    void redirectIsAFailedUpload_data();
+    void redirectIsAFailedUpload();
     void nextEventRetriesAfterFlushDelay();
     void recordsPushedOutDuringUploadAreNotCountedTwice();
     void heartbeatRepeatsAndSessionClockRuns();
@@ -249,17 +255,73 @@ void TestTelemetryService::endpointRules()
     QCOMPARE(fixture.service->endpoint(), taken ? QUrl(candidate) : current);
 }
 
+void TestTelemetryService::batchUrlOnServer_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("none") << QString() << QUrl();
+    QTest::newRow("https") << u"https://telemetry.example.com"_s
+                           << QUrl(u"https://telemetry.example.com/api/telemetry/batch"_s);
+    QTest::newRow("https with port") << u"https://telemetry.example.com:8443"_s
+                                     << QUrl(u"https://telemetry.example.com:8443/api/telemetry/batch"_s);
+}
+
+void TestTelemetryService::batchUrlOnServer()
+{
+    QFETCH(QString, server);
+    QFETCH(QUrl, url);
+    QCOMPARE(TelemetryEndpoint::batchUrl(server), url);
+}
+
 void TestTelemetryService::builtInEndpoint()
 {
+    // The server this build was configured with; none unless a packager names one.
     const QUrl builtIn = TelemetryEndpoint::defaultUrl();
-    QCOMPARE(builtIn.path(), u"/api/telemetry/batch"_s);
-    QVERIFY(TelemetryEndpoint::isAllowed(builtIn));
+    QCOMPARE(builtIn, TelemetryEndpoint::batchUrl(QString::fromUtf8(CONFIGURED_TELEMETRY_SERVER)));
+    QVERIFY(builtIn.isEmpty() || TelemetryEndpoint::isAllowed(builtIn));
 
     QTemporaryDir folder;
     TelemetryService service(folder.path());
     QCOMPARE(service.endpoint(), builtIn);
     QVERIFY(service.isEnabled());
     QVERIFY(!service.uploadInFlight());
+}
+
+void TestTelemetryService::noEndpointSendsNothing_data()
+{
+    QTest::addColumn<QJsonObject>("settings");
+    QTest::newRow("nothing configured") << QJsonObject();
+    QTest::newRow("empty endpoint") << QJsonObject {{u"telemetryEndpoint"_s, u""_s}};
+    // Every settings file of earlier versions holds it.
+    QTest::newRow("former default endpoint")
+        << QJsonObject {{u"telemetryEndpoint"_s, u"http://127.0.0.1:8765/api/telemetry/batch"_s}};
+}
+
+void TestTelemetryService::noEndpointSendsNothing()
+{
+    QFETCH(QJsonObject, settings);
+    // Any local account may listen on the port the former default named.
+    HttpTestServer squatter(QHostAddress::LocalHost, 8765);
+    if (!squatter.isListening())
+        QSKIP("Port 8765 on 127.0.0.1 is taken");
+    QTemporaryDir folder;
+    TelemetryOptions options = quickOptions(QUrl());
+    TelemetryService service(folder.path(), options);
+    service.applySettings(settings);
+    QVERIFY(service.endpoint().isEmpty());
+
+    // The events stay in the bounded queue for an endpoint named later.
+    service.track(allowedEvent());
+    service.flush();
+    QVERIFY(!service.uploadInFlight());
+    QTest::qWait(200);
+    // Other programs on this machine may post there; nothing of this service did.
+    for (const HttpTestServer::Request &request : squatter.requests()) {
+        for (const QJsonValue &record : batchOf(request))
+            QVERIFY(record.toObject().value(u"sessionId"_s).toString() != service.sessionId());
+    }
+    QCOMPARE(eventNames(QJsonDocument::fromJson(readFile(folder.filePath(u"telemetry-queue.json"_s))).array()),
+             QStringList {u"calendar_sync"_s});
 }
 
 void TestTelemetryService::refusedDefaultEndpointSendsNothing()
@@ -546,6 +608,36 @@ void TestTelemetryService::failedBatchKeepsQueue()
     for (qsizetype i = attempts; i < fixture.server.requests().size(); ++i)
         delivered += eventNames(batchOf(fixture.server.requests().at(i)));
     QCOMPARE(delivered, eventNames(seedRecords(25)) << u"calendar_sync"_s);
+}
+
+void TestTelemetryService::redirectIsAFailedUpload_data()
+{
+    QTest::addColumn<QString>("targetAddress");
+    // 127.0.0.2 stands for a host elsewhere: plain HTTP to it is refused as an endpoint.
+    QTest::newRow("to another address") << u"127.0.0.2"_s;
+    QTest::newRow("to this machine") << u"127.0.0.1"_s;
+}
+
+void TestTelemetryService::redirectIsAFailedUpload()
+{
+    QFETCH(QString, targetAddress);
+    HttpTestServer target {QHostAddress(targetAddress)};
+    QVERIFY(target.isListening());
+    Fixture fixture;
+    QVERIFY(fixture.isValid());
+    fixture.server.setMode(HttpTestServer::Mode::Redirect);
+    fixture.server.setRedirectTarget(target.url());
+    QVERIFY(fixture.seedQueue(seedRecords(3)));
+    const QByteArray queued = readFile(fixture.queuePath());
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Telemetry upload failed 307 "_s));
+    fixture.service->flush();
+    QTRY_VERIFY(!fixture.service->uploadInFlight());
+    QCOMPARE(fixture.server.requests().size(), 1);
+    // Long enough for a followed redirect to arrive.
+    QTest::qWait(200);
+    QVERIFY(target.requests().isEmpty());
+    QCOMPARE(readFile(fixture.queuePath()), queued);
 }
 
 void TestTelemetryService::nextEventRetriesAfterFlushDelay()

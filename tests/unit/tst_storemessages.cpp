@@ -1,7 +1,8 @@
-// What the app tells the user about its store files in the note windows. On a storage folder
-// that refuses every write it says so once per failure streak, the notes stay in memory, and
-// on quit they go to a rescue file while the files on disk stay as they were. A store file
-// kept aside at start is announced in the first window that opens.
+// What the app tells the user about its store files in its windows. On a storage folder that
+// refuses every write it says so once per failure streak, in Chinese, the notes stay in memory,
+// and on quit they go to a rescue file while the files on disk stay as they were. A store file
+// kept aside at start, or a save that failed while no window showed, is announced in the first
+// window that opens: a note window, the main window or the settings window.
 
 #include "FullFilesystem.h"
 #include "TestSupport.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +38,20 @@ QJsonObject note(const QString &id, const QString &title, bool visible)
             {u"windowLayer"_s, u"normal"_s},
             {u"createdDate"_s, u"2024-06-01T08:00:00"_s},
             {u"updatedDate"_s, u"2024-06-01T08:00:00"_s}};
+}
+
+// The texts of the floating messages the window shows.
+QStringList floatingMessages(QQuickWindow *window)
+{
+    QStringList texts;
+    QList<QQuickItem *> items {window->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == u"floatingMessageText"_s)
+            texts.append(item->property("text").toString());
+        items.append(item->childItems());
+    }
+    return texts;
 }
 
 QStringList todoTexts(const QJsonArray &notes)
@@ -65,8 +81,13 @@ private Q_SLOTS:
     void init();
     void failedSavesAreToldOnceAndRescuedOnQuit();
     void keptAsideFileIsToldInTheFirstWindow();
+    void failedSaveWaitsForTheMainOrSettingsWindow_data();
+    void failedSaveWaitsForTheMainOrSettingsWindow();
 
 private:
+    // Skips the test where a read-only storage folder cannot be had.
+    bool readOnlyFolderPossible() const;
+
     QString m_namespaceError;
     bool m_privateMounts;
 };
@@ -91,7 +112,9 @@ void TestStoreMessages::failedSavesAreToldOnceAndRescuedOnQuit()
     QVERIFY(writeFile(store.storageFile(u"notes.json"_s), onDisk));
     FullFilesystem::ReadOnlyFolder readOnly(store.storageFolder(), m_privateMounts);
     QVERIFY2(readOnly.isValid(), qPrintable(readOnly.errorString()));
+    // The log gives the system's reason, the user reads it in Chinese.
     const QString reason = qt_error_string(m_privateMounts ? EROFS : EACCES);
+    const QString told = m_privateMounts ? u"存储位置为只读"_s : u"没有写入权限"_s;
 
     QJsonArray inMemory;
     QStringList warnings;
@@ -121,7 +144,7 @@ void TestStoreMessages::failedSavesAreToldOnceAndRescuedOnQuit()
     // One message for the streak of notes.json, shown in the note window.
     QCOMPARE(messages.size(), 1);
     const QString message = messages.first();
-    QVERIFY2(message.startsWith(u"保存失败："_s + reason + u"。"_s), qPrintable(message));
+    QVERIFY2(message.startsWith(u"保存失败："_s + told + u"。"_s), qPrintable(message));
     QCOMPARE(toastText, message);
     // Nothing lost: every todo is in the rescue file the message named, and the file on disk
     // is untouched.
@@ -169,6 +192,62 @@ void TestStoreMessages::keptAsideFileIsToldInTheFirstWindow()
     // Once only: the next window hears nothing of it.
     QVERIFY(!app->createNewNote().isEmpty());
     QCOMPARE(spy.size(), 1);
+}
+
+bool TestStoreMessages::readOnlyFolderPossible() const
+{
+    return m_namespaceError.isEmpty();
+}
+
+void TestStoreMessages::failedSaveWaitsForTheMainOrSettingsWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << u"main"_s;
+    QTest::newRow("settings window") << u"settings"_s;
+}
+
+void TestStoreMessages::failedSaveWaitsForTheMainOrSettingsWindow()
+{
+    QFETCH(QString, window);
+    if (!readOnlyFolderPossible())
+        QSKIP(qPrintable(u"No private mount namespace could be had ("_s + m_namespaceError + u")"_s));
+    TemporaryStore store;
+    QVERIFY(store.makeStorageFolder());
+    EnvironmentGuard environment {"XDG_CACHE_HOME"};
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(store.path() + u"/cache"_s));
+    QVERIFY(writeFile(store.storageFile(u"notes.json"_s),
+                      QJsonDocument(QJsonArray {note(u"1700000000000"_s, u"购物"_s, false)}).toJson()));
+    FullFilesystem::ReadOnlyFolder readOnly(store.storageFolder(), m_privateMounts);
+    QVERIFY2(readOnly.isValid(), qPrintable(readOnly.errorString()));
+    const QString told = u"保存失败："_s + (m_privateMounts ? u"存储位置为只读"_s : u"没有写入权限"_s);
+
+    WarningCollector collector;
+    auto app = std::make_unique<TodoApp>(store.storageFolder());
+    QSignalSpy spy(app.get(), &TodoApp::storeMessage);
+    app->start();
+    // No window shows: the failure waits.
+    QVERIFY(!app->addTodoToNote(u"1700000000000"_s, u"牛奶"_s).isEmpty());
+    QCOMPARE(spy.size(), 0);
+
+    QString shown;
+    if (window == u"main"_s) {
+        app->showListWindow();
+        QQuickWindow *main = qobject_cast<QQuickWindow *>(app->listWindow());
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QTRY_VERIFY(!floatingMessages(main).isEmpty());
+        shown = floatingMessages(main).join(u'\n');
+    } else {
+        app->showSettingsWindow();
+        QQuickView *settings = app->settingsWindow();
+        QVERIFY(settings && settings->rootObject());
+        shown = settings->rootObject()->property("toastMessage").toString();
+    }
+    QCOMPARE(spy.size(), 1);
+    const QString message = spy.first().first().toString();
+    QVERIFY2(message.startsWith(told + u"。未保存的内容将在退出时写入 "_s), qPrintable(message));
+    QCOMPARE(shown, message);
+    app.reset();
 }
 
 int main(int argc, char **argv)

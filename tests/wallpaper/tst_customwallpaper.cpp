@@ -5,7 +5,9 @@
 #include "shell/FileChooser.h"
 #include "wallpaper/CustomWallpaper.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -91,6 +93,9 @@ private Q_SLOTS:
     void uploadReplacesOnlyTheSameExtension();
     void failedCopyKeepsTheOldPicture();
     void unreplaceableTarget();
+    void wholeJpegIsTaken();
+    void unusablePictureIsRefused_data();
+    void unusablePictureIsRefused();
 
 private:
     // Resolves "custom" settings to their path; the tests use no other mode.
@@ -225,10 +230,14 @@ void CustomWallpaperTest::failedCopyKeepsTheOldPicture()
 
     // A picture larger than the process may write: the copy stops partway.
     const QString big = m_dir.filePath(u"big.png"_s);
-    QByteArray bytes(600 * 1024, '\0');
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(i * 7919 % 251);
-    QVERIFY(TestSupport::writeFile(big, bytes));
+    QImage noise(420, 420, QImage::Format_RGB32);
+    QRandomGenerator generator(7919);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, generator.generate() | 0xff000000u);
+    }
+    QVERIFY(saveImage(noise, big, "png"));
+    QVERIFY(QFileInfo(big).size() > 400 * 1024);
     FakeFileChooser chooser(big);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Failed to copy wallpaper: "_s));
     CustomWallpaper::Upload upload;
@@ -257,6 +266,70 @@ void CustomWallpaperTest::unreplaceableTarget()
     const auto upload = CustomWallpaper::chooseMainWindowWallpaper(chooser, storage, settings, false, resolver());
     QCOMPARE(upload.message, u"无法替换已有壁纸"_s);
     QCOMPARE(settings, before);
+}
+
+void CustomWallpaperTest::unusablePictureIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const auto encoded = [](const char *format) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG");
+    const QByteArray jpeg = encoded("JPG");
+    QTest::newRow("not a picture") << "just some words, no picture"_ba;
+    QTest::newRow("truncated PNG") << png.left(png.size() / 2);
+    // Qt's decoder would fill the missing part with grey.
+    QTest::newRow("truncated JPEG") << jpeg.left(jpeg.size() / 2);
+    QTest::newRow("empty") << QByteArray();
+}
+
+void CustomWallpaperTest::wholeJpegIsTaken()
+{
+    // With data after its end marker, as some cameras write it.
+    const QString storage = m_dir.filePath(u"storage"_s);
+    const QString source = m_dir.filePath(u"photo.jpg"_s);
+    QVERIFY(saveImage(solidImage({64, 48}, Qt::darkGreen, QImage::Format_RGB32), source, "jpg"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write("\xFF\xDAtrailing data of a camera") > 0);
+    file.close();
+    FakeFileChooser chooser(source);
+    QJsonObject settings = constructed();
+    const auto upload = CustomWallpaper::chooseMainWindowWallpaper(chooser, storage, settings, false, resolver());
+    QCOMPARE(upload.message, u"主窗口背景已更新"_s);
+    QCOMPARE(TestSupport::readFile(storage + u"/wallpapers/main-window-wallpaper.jpg"_s),
+             TestSupport::readFile(source));
+}
+
+void CustomWallpaperTest::unusablePictureIsRefused()
+{
+    QFETCH(QByteArray, content);
+    const QString storage = m_dir.filePath(u"storage"_s);
+    const QString old = m_dir.filePath(u"old.png"_s);
+    QVERIFY(saveImage(solidImage({64, 48}, Qt::blue), old, "png"));
+    QJsonObject settings = constructed();
+    FakeFileChooser first(old);
+    QVERIFY(CustomWallpaper::chooseMainWindowWallpaper(first, storage, settings, false, resolver()).updated);
+    const QJsonObject before = settings;
+
+    const QString broken = m_dir.filePath(u"broken.png"_s);
+    QVERIFY(TestSupport::writeFile(broken, content));
+    FakeFileChooser chooser(broken);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Chosen wallpaper is no usable picture: "_s));
+    const auto upload = CustomWallpaper::chooseMainWindowWallpaper(chooser, storage, settings, false, resolver());
+    QCOMPARE(upload.message, u"所选文件不是可用的图片，主窗口背景未更改"_s);
+    QVERIFY(!upload.updated);
+    QCOMPARE(settings, before);
+    QCOMPARE(TestSupport::readFile(storage + u"/wallpapers/main-window-wallpaper.png"_s), TestSupport::readFile(old));
 }
 
 QTEST_MAIN(CustomWallpaperTest)

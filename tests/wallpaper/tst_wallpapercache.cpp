@@ -18,6 +18,8 @@
 
 #include <array>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 using TestSupport::readFile;
 using WallpaperTestSupport::saveImage;
@@ -161,6 +163,8 @@ private Q_SLOTS:
     void emptyGeometryUsesThePrimaryScreen();
     void passesThrough_data();
     void passesThrough();
+    void specialFileIsNotShown_data();
+    void specialFileIsNotShown();
     void unreadablePictureIsUsedUncached();
     void unwritableCacheUsesThePicture();
     void keepsTheMostRecentlyUsedCopies();
@@ -335,6 +339,31 @@ void WallpaperCacheTest::passesThrough()
     const WallpaperCache cache(m_dir.filePath(u"cache"_s));
     QCOMPARE(cache.cachedWallpaperSource(source, FullHd), source);
     QVERIFY(!QFileInfo::exists(cache.folder()));
+}
+
+void WallpaperCacheTest::specialFileIsNotShown_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << u"fifo"_s;
+    QTest::newRow("link to /dev/zero") << u"zero"_s;
+}
+
+void WallpaperCacheTest::specialFileIsNotShown()
+{
+    QFETCH(QString, kind);
+    // Reading either would block the main window or fill the memory; the scene must not get it.
+    const QString path = m_dir.filePath(u"wallpaper.jpg"_s);
+    QFile::remove(path);
+    if (kind == u"fifo"_s)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+    const WallpaperCache cache(m_dir.filePath(u"cache"_s));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Wallpaper is no regular file of a picture's size"_s));
+    QCOMPARE(cache.cachedWallpaperSource(QUrl::fromLocalFile(path), FullHd), QUrl());
+    QString error;
+    QVERIFY(decodeWallpaperCovering(path, FullHd.size(), &error).isNull());
+    QVERIFY(!error.isEmpty());
 }
 
 void WallpaperCacheTest::unreadablePictureIsUsedUncached()

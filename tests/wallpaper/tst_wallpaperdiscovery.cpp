@@ -14,21 +14,36 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 using WallpaperTestSupport::FakeDesktop;
 
 namespace {
 
 // Picture paths in test data are written as @name@ and created in the fake home folder;
-// @missing@ names a file that does not exist.
+// @missing@ names a file that does not exist, @fifo@ a FIFO that nothing writes to and @zero@ a
+// link to /dev/zero.
 QString expand(const FakeDesktop &desktop, QString text)
 {
     static const QRegularExpression placeholder(u"@([a-z]+)@"_s);
     QRegularExpressionMatch match;
     while ((match = placeholder.match(text)).hasMatch()) {
         const QString name = match.captured(1);
-        const QString file
-            = name == u"missing"_s ? desktop.path(u"pictures/missing.jpg"_s) : desktop.picture(name + u".png"_s);
+        QString file;
+        if (name == u"missing"_s) {
+            file = desktop.path(u"pictures/missing.jpg"_s);
+        } else if (name == u"fifo"_s) {
+            file = desktop.path(u"pictures/fifo.png"_s);
+            QDir().mkpath(QFileInfo(file).path());
+            ::mkfifo(QFile::encodeName(file).constData(), 0600);
+        } else if (name == u"zero"_s) {
+            file = desktop.path(u"pictures/zero.png"_s);
+            QDir().mkpath(QFileInfo(file).path());
+            QFile::link(u"/dev/zero"_s, file);
+        } else {
+            file = desktop.picture(name + u".png"_s);
+        }
         text.replace(match.capturedStart(), match.capturedLength(), file);
     }
     return text;
@@ -136,7 +151,13 @@ void WallpaperDiscoveryTest::urlFromText_data()
     QTest::newRow("file url of a missing file") << u"file:///no/such/x.jpg"_s << u"file:///no/such/x.jpg"_s;
     QTest::newRow("plain path") << u"@b@"_s << u"file://@b@"_s;
     QTest::newRow("missing plain path") << u"@missing@"_s << QString();
-    QTest::newRow("web address") << u"https://example.org/w.jpg"_s << u"https://example.org/w.jpg"_s;
+    // The scene would fetch it from the server on every show.
+    QTest::newRow("web address") << u"https://example.org/w.jpg"_s << QString();
+    QTest::newRow("plain web address") << u"http://127.0.0.1:9/w.jpg"_s << QString();
+    // Reading them would block the main window or fill the memory.
+    QTest::newRow("FIFO") << u"@fifo@"_s << QString();
+    QTest::newRow("file url of a FIFO") << u"file://@fifo@"_s << QString();
+    QTest::newRow("link to /dev/zero") << u"file://@zero@"_s << QString();
     QTest::newRow("resource") << u"qrc:/assets/x.jpg"_s << u"qrc:/assets/x.jpg"_s;
     QTest::newRow("no scheme, no file") << u"just words"_s << QString();
 }
@@ -235,8 +256,8 @@ void WallpaperDiscoveryTest::resolve_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QStringList>("runs");
 
-    // Empty "config" means no file; empty "xprop" means no such program; "exit 1" fails; a
-    // gsettings output of "-" makes that schema fail.
+    // Empty "config" means no file, "fifo" a FIFO in its place; empty "xprop" means no such
+    // program; "exit 1" fails; a gsettings output of "-" makes that schema fail.
     const QByteArray config3 = config({{entry(u"1+HDMI-1"_s, u"@a@"_s), entry(u"3+HDMI-1"_s, u"@c@"_s)}});
     const QByteArray config1 = config({{entry(u"3+HDMI-1"_s, u"@c@"_s), entry(u"1+eDP-1"_s, u"@a@"_s)}});
     const QString deepin = u"gsettings get com.deepin.wrap.gnome.desktop.background picture-uri"_s;
@@ -283,6 +304,16 @@ void WallpaperDiscoveryTest::resolve_data()
         << "'file:///w/y.png'"_ba << u"file:///w/y.png"_s << QStringList {deepin, gnome};
     QTest::newRow("nothing anywhere") << u"system"_s << QString() << QByteArray() << current2 << "-"_ba
                                       << "''"_ba << QString() << QStringList {deepin, gnome};
+    QTest::newRow("custom FIFO falls back to the system wallpaper")
+        << u"custom"_s << u"@fifo@"_s << config3 << current2 << "-"_ba
+        << "-"_ba << u"file://@c@"_s << QStringList {xprop};
+    QTest::newRow("configuration naming a FIFO and a web picture")
+        << u"system"_s << QString()
+        << config({{entry(u"1+HDMI-1"_s, u"@fifo@"_s), entry(u"3+HDMI-1"_s, u"http://127.0.0.1:9/w.jpg"_s)}})
+        << current2 << "'@b@'"_ba
+        << "-"_ba << u"file://@b@"_s << QStringList {xprop, deepin};
+    QTest::newRow("configuration file is a FIFO") << u"system"_s << QString() << "fifo"_ba << current2 << "'@b@'"_ba
+                                                  << "-"_ba << u"file://@b@"_s << QStringList {deepin};
     QTest::newRow("both commands missing") << u"system"_s << QString() << config1 << QByteArray() << QByteArray()
                                            << QByteArray() << u"file://@a@"_s << QStringList();
     QTest::newRow("both commands missing, no configuration")
@@ -305,8 +336,13 @@ void WallpaperDiscoveryTest::resolve()
     QVERIFY(desktop.isValid());
     const auto expanded
         = [&desktop](const QByteArray &text) { return expand(desktop, QString::fromUtf8(text)).toUtf8(); };
-    if (!config.isEmpty())
+    if (config == "fifo") {
+        QVERIFY(desktop.writeConfig({}));
+        QVERIFY(QFile::remove(desktop.configPath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(desktop.configPath()).constData(), 0600), 0);
+    } else if (!config.isEmpty()) {
         QVERIFY(desktop.writeConfig(expanded(config)));
+    }
     if (xprop.startsWith("exit"))
         desktop.setXprop(xprop);
     else if (!xprop.isEmpty())

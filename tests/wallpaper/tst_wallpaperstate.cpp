@@ -3,6 +3,7 @@
 // refreshes that come without any call: file changes on disk and the main window's moves.
 
 #include "WallpaperTestSupport.h"
+#include "app/TodoApp.h"
 #include "wallpaper/WallpaperDiscovery.h"
 #include "wallpaper/WallpaperState.h"
 
@@ -44,10 +45,23 @@ struct FakeSettings
     }
 };
 
+QJsonObject entryFor(const QString &screen, const QString &picture)
+{
+    return {{u"wpIndex"_s, u"1+"_s + screen}, {u"uri"_s, QUrl::fromLocalFile(picture).toString()}};
+}
+
 QByteArray configFor(const QString &picture)
 {
-    const QJsonObject entry {{u"wpIndex"_s, u"1+HDMI-1"_s}, {u"uri"_s, QUrl::fromLocalFile(picture).toString()}};
-    return QJsonDocument(QJsonArray {QJsonObject {{u"wallpaperInfo"_s, QJsonArray {entry}}}}).toJson();
+    return QJsonDocument(QJsonArray {QJsonObject {{u"wallpaperInfo"_s, QJsonArray {entryFor(u"HDMI-1"_s, picture)}}}})
+        .toJson();
+}
+
+bool isYellow(const QUrl &picture)
+{
+    if (!picture.isLocalFile())
+        return false;
+    const QImage image(picture.toLocalFile());
+    return !image.isNull() && qRed(image.pixel(10, 10)) > 200 && qBlue(image.pixel(10, 10)) < 60;
 }
 
 // Replaces a file the way careful programs do: a new file renamed over the old one.
@@ -85,6 +99,8 @@ private Q_SLOTS:
     void rewrittenPictureRefreshesByItself();
     void changedDesktopWallpaperRefreshesByItself();
     void mainWindowMovesAndShows();
+    void configRewrittenInTwoStepsIsFollowed();
+    void appsMainWindowDecidesTheScreen();
 
 private:
     WallpaperState *makeState();
@@ -97,7 +113,8 @@ private:
 
 void WallpaperStateTest::init()
 {
-    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    // The offscreen platform cannot raise the app's main window and says so.
+    QTest::failOnWarning(QRegularExpression(u"^(?!This plugin does not support raise\\(\\)$)"_s));
     m_desktop = std::make_unique<FakeDesktop>();
     m_cache = std::make_unique<QTemporaryDir>();
     QVERIFY(m_desktop->isValid());
@@ -321,6 +338,69 @@ void WallpaperStateTest::mainWindowMovesAndShows()
     state->refreshWallpaper();
     QCOMPARE(state->wallpaperScreenGeometry(), LeftScreen);
     QCOMPARE(state->wallpaperSource(), left);
+}
+
+void WallpaperStateTest::configRewrittenInTwoStepsIsFollowed()
+{
+    const QString first = m_desktop->picture(u"first.png"_s, Qt::darkBlue);
+    const QString second = m_desktop->picture(u"second.png"_s, Qt::yellow);
+    QVERIFY(m_desktop->writeConfig(configFor(first)));
+    m_settings.values.insert(u"mainWallpaperMode"_s, u"system"_s);
+    // The second step lands while the refresh of the first one runs: `gsettings`, asked because the
+    // emptied configuration names no picture, writes it, in place as `cat >` does.
+    const QString pending = m_desktop->path(u"pending.json"_s);
+    QVERIFY(TestSupport::writeFile(pending, configFor(second)));
+    m_desktop->setGsettings("if [ -f '" + QFile::encodeName(pending) + "' ]; then /bin/cat '"
+                            + QFile::encodeName(pending) + "' > '" + QFile::encodeName(m_desktop->configPath())
+                            + "'; /bin/rm '" + QFile::encodeName(pending) + "'; fi\nexit 1");
+    WallpaperState *state = makeState();
+    state->refreshWallpaper();
+    const QUrl before = state->wallpaperSource();
+    QVERIFY(before.isLocalFile());
+
+    // Step one: the file is emptied.
+    QFile config(m_desktop->configPath());
+    QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.close();
+    QTRY_VERIFY(!QFileInfo::exists(pending));
+    QTRY_VERIFY(isYellow(state->wallpaperSource()));
+}
+
+void WallpaperStateTest::appsMainWindowDecidesTheScreen()
+{
+    // Each screen has a picture of its own.
+    const QString left = m_desktop->picture(u"left.png"_s, Qt::darkBlue);
+    const QString right = m_desktop->picture(u"right.png"_s, Qt::yellow);
+    QVERIFY(m_desktop->writeConfig(
+        QJsonDocument(QJsonArray {QJsonObject {
+                          {u"wallpaperInfo"_s, QJsonArray {entryFor(u"HDMI-1"_s, left), entryFor(u"eDP-1"_s, right)}}}})
+            .toJson()));
+    m_desktop->setXpropOutput("_NET_CURRENT_DESKTOP(CARDINAL) = 0");
+    m_desktop->setGsettingsOutputs({});
+    TestSupport::EnvironmentGuard environment {"XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_desktop->path(u".cache"_s)));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_desktop->path(u".config"_s)));
+    const QString storage = m_desktop->path(u"Documents/Quillet待办"_s);
+    QVERIFY(QDir().mkpath(storage));
+    QVERIFY(TestSupport::writeFile(
+        storage + u"/settings.json"_s,
+        QJsonDocument(QJsonObject {{u"theme"_s, u"light"_s}, {u"mainWallpaperMode"_s, u"system"_s}}).toJson()));
+
+    TodoApp app(storage);
+    app.start();
+    app.showListWindow();
+    QWindow *window = app.listWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->screen(), QGuiApplication::primaryScreen());
+    QCOMPARE(app.wallpaperScreenGeometry(), LeftScreen);
+    QVERIFY(!isYellow(app.wallpaperSource()));
+
+    // On the second screen: its geometry, its picture, cut to its size.
+    window->setScreen(QGuiApplication::screens().at(1));
+    QTRY_COMPARE(app.wallpaperScreenGeometry(), RightScreen);
+    QVERIFY(isYellow(app.wallpaperSource()));
+    QCOMPARE(QImage(app.wallpaperSource().toLocalFile()).size(), QSize(1280, 1024));
 }
 
 int main(int argc, char **argv)
