@@ -17,6 +17,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <X11/keysym.h>
+
 using namespace ProcessTest;
 
 namespace DesktopTest {
@@ -116,6 +118,27 @@ bool showsContent(WId window, const QRect &area)
             if (image.pixel(x, y) != first)
                 return true;
         }
+    }
+    return false;
+}
+
+bool typeInto(WId window, const TypingPlace &place, const DesktopInput::Keyboard &keyboard, const QString &text)
+{
+    // A click that meets the window manager still settling the new window's focus can lose
+    // the editor's focus again (a window going inactive ends its edit): then nothing shows
+    // and the click is made again. Seconds are ample for a few keys to be drawn.
+    constexpr int Attempts = 3;
+    constexpr int ShownWithinMs = 5000;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        DesktopInput::click(X11Probe::rootGeometry(window).topLeft() + place.click);
+        if (!waitFor([&] { return X11Probe::activeWindow() == window; }, X11Probe::WaitMs))
+            return false;
+        if (place.toEnd)
+            DesktopInput::pressKey(XK_End);
+        if (!keyboard.type(text))
+            return false;
+        if (waitFor([&] { return showsContent(window, place.typedArea); }, ShownWithinMs))
+            return true;
     }
     return false;
 }

@@ -86,17 +86,6 @@ QJsonObject visibleNoteAt(const QJsonArray &notes, const QRect &geometry)
     return {};
 }
 
-// Where a typing test types: a todo row (its display index) or the title (-1), clicked at
-// `click` in the window and started with the End key for a field that holds a text already.
-// `typedArea` lies where the typed text is drawn once the app has it, and is empty before.
-struct TypingPlace
-{
-    int todoIndex = -1;
-    QPoint click;
-    bool toEnd = false;
-    QRect typedArea;
-};
-
 // The seeded note for the typing tests: "Plants" with the todo "Water" and a blank row.
 QJsonObject typingNote()
 {
@@ -120,8 +109,6 @@ struct Drag
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(TypingPlace)
 
 class NoteEditingTest final : public QObject
 {
@@ -147,9 +134,6 @@ private:
     static void addTypingRows(const QString &first, const QString &second);
     // Starts `app` on typingNote(); returns its window, 0 on failure.
     static WId startTyping(DesktopApp &app, const TypingPlace &place);
-    // Clicks into the field and types `text` there; true once the window shows it.
-    static bool
-    typeInto(WId window, const TypingPlace &place, const DesktopInput::Keyboard &keyboard, const QString &text);
     // Points at the row, presses its handle once it shows, moves the pointer by `dy` in small
     // steps and lets go, as a person would.
     bool dragRow(WId window, int row, int dy);
@@ -313,30 +297,6 @@ WId NoteEditingTest::startTyping(DesktopApp &app, const TypingPlace &place)
         || showsContent(window, place.typedArea))
         return 0;
     return window;
-}
-
-bool NoteEditingTest::typeInto(WId window,
-                               const TypingPlace &place,
-                               const DesktopInput::Keyboard &keyboard,
-                               const QString &text)
-{
-    // A click that meets the window manager still settling the new window's focus can lose
-    // the editor's focus again (a window going inactive ends its edit): then nothing shows
-    // and the click is made again. Seconds are ample for a few keys to be drawn.
-    constexpr int Attempts = 3;
-    constexpr int ShownWithinMs = 5000;
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
-        DesktopInput::click(X11Probe::rootGeometry(window).topLeft() + place.click);
-        if (!waitFor([&] { return X11Probe::activeWindow() == window; }, X11Probe::WaitMs))
-            return false;
-        if (place.toEnd)
-            DesktopInput::pressKey(XK_End);
-        if (!keyboard.type(text))
-            return false;
-        if (waitFor([&] { return showsContent(window, place.typedArea); }, ShownWithinMs))
-            return true;
-    }
-    return false;
 }
 
 void NoteEditingTest::typingIsKeptOnEveryWayOut_data()
