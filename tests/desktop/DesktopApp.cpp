@@ -17,8 +17,6 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <X11/keysym.h>
-
 using namespace ProcessTest;
 
 namespace DesktopTest {
@@ -124,20 +122,27 @@ bool showsContent(WId window, const QRect &area)
 
 bool typeInto(WId window, const TypingPlace &place, const DesktopInput::Keyboard &keyboard, const QString &text)
 {
-    // A click that meets the window manager still settling the new window's focus can lose
-    // the editor's focus again (a window going inactive ends its edit): then nothing shows
-    // and the click is made again. Seconds are ample for a few keys to be drawn.
+    // Keys that reach the app before it has taken in its activation are lost, and a window
+    // manager may still move the focus around a window that has just shown: click once the
+    // window has the focus and keeps it. Should a click still meet a focus change (a window
+    // that goes inactive ends its edit), nothing shows and the click is made again.
     constexpr int Attempts = 3;
     constexpr int ShownWithinMs = 5000;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        DesktopInput::click(X11Probe::rootGeometry(window).topLeft() + place.click);
-        if (!waitFor([&] { return X11Probe::activeWindow() == window; }, X11Probe::WaitMs))
+        const bool keepsFocus = ProcessTest::waitFor(
+            [window] {
+                if (X11Probe::activeWindow() != window)
+                    X11Probe::requestActivate(window);
+                QTest::qWait(300);
+                return X11Probe::activeWindow() == window;
+            },
+            X11Probe::WaitMs);
+        if (!keepsFocus)
             return false;
-        if (place.toEnd)
-            DesktopInput::pressKey(XK_End);
+        DesktopInput::click(X11Probe::rootGeometry(window).topLeft() + place.click);
         if (!keyboard.type(text))
             return false;
-        if (waitFor([&] { return showsContent(window, place.typedArea); }, ShownWithinMs))
+        if (ProcessTest::waitFor([&] { return showsContent(window, place.typedArea); }, ShownWithinMs))
             return true;
     }
     return false;

@@ -56,14 +56,12 @@ QString layerOnX(WId window);
 bool showsContent(WId window, const QRect &area);
 
 // Where a typing test types in a note window: a todo row (its display index) or the title
-// (-1), clicked at `click` in the window and started with the End key for a field that holds
-// a text already. `typedArea` lies where the typed text is drawn once the app has it, and is
-// empty before.
+// (-1), clicked at `click` in the window, behind the text the field holds. `typedArea` lies
+// where the typed text is drawn once the app has it, and is empty before.
 struct TypingPlace
 {
     int todoIndex = -1;
     QPoint click;
-    bool toEnd = false;
     QRect typedArea;
 };
 

@@ -223,7 +223,7 @@ private Q_SLOTS:
         // The blank row shows its placeholder "新待办" up to about 95 px into the window.
         const QRect placeholder(50, 52, 60, 20);
         QVERIFY2(waitFor([&] { return showsContent(window, placeholder); }), app.describe().constData());
-        const TypingPlace blankRow {0, placeholder.center(), false, QRect(105, 54, 20, 16)};
+        const TypingPlace blankRow {0, placeholder.center(), QRect(105, 54, 20, 16)};
         QVERIFY2(typeInto(window, blankRow, keyboard, typed), app.describe().constData());
 
         // No Enter, and no waiting for the pause that stores the typing.
