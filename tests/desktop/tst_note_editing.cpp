@@ -279,10 +279,11 @@ void NoteEditingTest::addTypingRows(const QString &first, const QString &second)
 
     // "Water" ends about 40 px into the row's text, the placeholder of the blank row as well,
     // "Plants" about 50 px into the title: what is typed reaches further.
-    // A click behind the text puts the cursor at its end; the title puts it there itself.
+    // A click behind the text puts the cursor at its end, also in a field that has the focus
+    // already. The title field reaches 8 px beyond its text.
     const TypingPlace todo {0, QPoint(150, inputRowArea(0).center().y()), QRect(125, 46 + 8, 40, 16)};
     const TypingPlace blank {1, inputRowArea(1).center(), QRect(105, 46 + 36 + 8, 20, 16)};
-    const TypingPlace title {-1, titleGrabPoint(), QRect(100, 14, 40, 18)};
+    const TypingPlace title {-1, QPoint(64, 23), QRect(100, 14, 40, 18)};
     QTest::newRow("todo") << todo << first << second << QStringLiteral("Water") + first + second;
     QTest::newRow("blank row") << blank << first.trimmed() << second << first.trimmed() + second;
     QTest::newRow("title") << title << first << second << QStringLiteral("Plants") + first + second;
