@@ -128,6 +128,7 @@ Item {
             windowLayer: noteController.windowLayer
 
             onTitleEdited: text => noteController.title = text
+            onTitleTyped: text => noteController.draftTitle(text)
             onDropFocusRequested: focusSink.forceActiveFocus()
             onSummaryRequested: toast.show(noteController.summarizeToday())
             onAddRequested: list.requestFocus(noteController.addTodo())

@@ -36,6 +36,14 @@ Rectangle {
         id: boxHover
     }
 
+    // A todo typed but not yet added is added when the app ends.
+    Connections {
+        target: app
+        function onEditCommitRequested() {
+            box.addTodo()
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         anchors.margins: 1

@@ -55,6 +55,11 @@ ColumnLayout {
 
             onActiveFocusChanged: header.titleFocusChanged()
             onAccepted: header.commitTitle()
+            // Also while the context menu holds the focus: its paste and cut are typing too.
+            onTextChanged: {
+                if (header.editingTitle)
+                    app.draftNoteTitle(header.editingNoteId, text)
+            }
         }
 
         Binding {

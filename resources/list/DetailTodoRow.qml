@@ -204,6 +204,10 @@ Item {
 
                 Keys.onPressed: event => row.handleKey(event)
                 onActiveFocusChanged: row.editorFocusChanged()
+                onTextChanged: {
+                    if (activeFocus)
+                        app.draftNoteTodoText(row.noteId, row.todoId, text)
+                }
             }
 
             Text {

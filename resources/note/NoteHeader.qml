@@ -13,6 +13,8 @@ Item {
     readonly property string shortTitle: shortenedTitle(title !== "" ? title : "便签标题")
 
     signal titleEdited(string text)
+    // The user changed the title being edited; the edit goes on.
+    signal titleTyped(string text)
     signal dropFocusRequested()
     signal summaryRequested()
     signal addRequested()
@@ -87,6 +89,7 @@ Item {
             }
         }
         onAccepted: header.commitTitle()
+        onTextEdited: header.titleTyped(text)
         onCursorPositionChanged: {
             if (!activeFocus && cursorPosition !== 0)
                 cursorPosition = 0

@@ -427,6 +427,7 @@ ListView {
         onDeleteRequested: list.controller.deleteTodo(row.index)
         onPriorityPicked: priority => list.controller.setPriority(row.index, priority)
         onEditFinished: (text, next) => list.finishEdit(row.todoId, text, next)
+        onTextTyped: text => list.controller.draftTodoText(row.todoId, text)
         onEditorFocused: editor => {
             list.activeEditor = editor
             if (list.focusTodoId === row.todoId)

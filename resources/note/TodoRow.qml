@@ -73,6 +73,8 @@ Item {
     signal menuWanted(bool open)
     // The edit is over: `next` asks for a new row after this one.
     signal editFinished(string text, bool next)
+    // The user changed the text; the edit goes on.
+    signal textTyped(string text)
     signal editorFocused(Item editor)
     signal editorFocusLost(Item editor)
     signal dropFocusRequested()
@@ -212,6 +214,7 @@ Item {
             return
         if (lineBreakAllowed) {
             lineBreakAllowed = false
+            textTyped(now)
             return
         }
         let start = 0
@@ -223,8 +226,10 @@ Item {
             --end
         const inserted = now.slice(start, end)
         const lineBreak = /[\r\n\u2028\u2029]/.test(inserted)
-        if (!lineBreak && !inserted.includes("\t"))
+        if (!lineBreak && !inserted.includes("\t")) {
+            textTyped(now)
             return
+        }
         const cleaned = inserted.replace(/\t/g, " ").replace(/[\r\n\u2028\u2029]/g, "")
         cleaningText = true
         editor.remove(start, end)
@@ -233,6 +238,7 @@ Item {
         lastText = editor.text
         if (!lineBreak) {
             editor.cursorPosition = start + cleaned.length
+            textTyped(lastText)
             return
         }
         editor.cursorPosition = editor.length

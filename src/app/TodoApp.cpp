@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarSyncRuns.h"
 #include "editing/TodoOperations.h"
+#include "editing/TypingDrafts.h"
 #include "effects/EffectsHost.h"
 #include "launch/LaunchDispatcher.h"
 #include "platform/WindowHints.h"
@@ -42,14 +43,15 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     , m_storagePath(storagePath)
     , m_usageEvents(new UsageEventHook(this))
     , m_notes(new NotesStore(storagePath, this))
+    , m_drafts(new TypingDrafts(*m_notes, this))
     , m_settings(new SettingsStore(storagePath, this))
     , m_events(new EventsStore(storagePath, this))
     , m_storeNotices(new StoreNotices(
           StoreNotices::defaultRescueFolder(), [this] { return noticeCanShow(); }, this))
     , m_notesList(std::make_unique<NotesList::Reader>())
     , m_summaries(std::make_unique<Summaries>(*m_notes, *m_settings, *m_usageEvents))
-    , m_todoOperations(
-          std::make_unique<TodoOperations>(*m_notes, *m_usageEvents, [this] { m_effects->celebrateTodoMilestone(); }))
+    , m_todoOperations(std::make_unique<TodoOperations>(
+          *m_notes, *m_drafts, *m_usageEvents, [this] { m_effects->celebrateTodoMilestone(); }))
     , m_dataTransfer(std::make_unique<DataTransfer>(*m_notes, *m_usageEvents))
     , m_fileChooser(std::make_unique<DialogFileChooser>())
 {
@@ -80,7 +82,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     connect(m_calendarSyncs, &CalendarSyncRuns::runningNoteIdsChanged, this, &TodoApp::calendarSyncNoteIdsChanged);
     connect(m_calendarSyncs, &CalendarSyncRuns::finished, this, &TodoApp::calendarSyncFinished);
 
-    m_noteWindows = new NoteWindows(*m_notes, *m_summaries, *m_usageEvents, this, createWindowHints(), this);
+    m_noteWindows = new NoteWindows(*m_notes, *m_drafts, *m_summaries, *m_usageEvents, this, createWindowHints(), this);
     connect(m_noteWindows, &NoteWindows::windowsChanged, m_notesListModel, &NotesListModel::refresh);
     connect(m_noteWindows, &NoteWindows::windowsChanged, this, &TodoApp::notesChanged);
     // What was said while no window showed reaches the first one that opens.
@@ -121,6 +123,17 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     m_telemetry = new TelemetryService(m_storagePath, this);
     m_usageEvents->setSink(m_telemetry->sink());
     connect(m_telemetry, &TelemetryService::heartbeatDue, this, &TodoApp::sendSessionHeartbeat);
+
+    // Every quit passes here while the scenes still run; a logout may end the process
+    // without a quit, right after asking for the data.
+    if (QCoreApplication *core = QCoreApplication::instance())
+        connect(core, &QCoreApplication::aboutToQuit, this, &TodoApp::commitOpenEdits);
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this] {
+            commitOpenEdits();
+            writeStoreFiles();
+        });
+    }
 }
 
 TodoApp::~TodoApp()
@@ -130,13 +143,10 @@ TodoApp::~TodoApp()
     m_telemetry->flush();
     m_noteWindows->savePendingGeometry();
     m_calendarSyncs->stopAll();
-    // Before the store was read, writing would replace the files with empty ones.
-    if (m_notes->isLoaded()) {
-        m_notes->save();
-        m_events->save();
-        m_settings->save();
+    m_drafts->flush();
+    writeStoreFiles();
+    if (m_notes->isLoaded())
         m_storeNotices->rescueUnsaved();
-    }
     // The scenes go while every unit they bind to still exists.
     delete m_trayIcon;
     delete m_effects;
@@ -495,6 +505,32 @@ void TodoApp::setNoteTodoPriority(const QString &noteId, const QString &todoId, 
 void TodoApp::moveNoteTodoById(const QString &noteId, const QString &todoId, int toDisplayIndex)
 {
     m_todoOperations->moveNoteTodoById(noteId, todoId, toDisplayIndex);
+}
+
+void TodoApp::draftNoteTitle(const QString &noteId, const QString &text)
+{
+    m_drafts->setTitle(noteId, text);
+}
+
+void TodoApp::draftNoteTodoText(const QString &noteId, const QString &todoId, const QString &text)
+{
+    m_drafts->setTodoText(noteId, todoId, text);
+}
+
+void TodoApp::commitOpenEdits()
+{
+    Q_EMIT editCommitRequested();
+    m_drafts->flush();
+}
+
+void TodoApp::writeStoreFiles()
+{
+    // Before the store was read, writing would replace the files with empty ones.
+    if (!m_notes->isLoaded())
+        return;
+    m_notes->save();
+    m_events->save();
+    m_settings->save();
 }
 
 QString TodoApp::summarizeNote(const QString &noteId)

@@ -37,6 +37,7 @@ class Summaries;
 class TelemetryService;
 class TodoOperations;
 class TrayIcon;
+class TypingDrafts;
 
 // The one object the scenes talk to ("app"). It owns the units that do the work and forwards
 // each property and operation to them; what stays here is the start sequence and the wiring.
@@ -149,6 +150,11 @@ public:
     Q_INVOKABLE void setNoteTodoPriority(const QString &noteId, const QString &todoId, const QString &priority);
     // Moves an open todo within the open todos of the display order.
     Q_INVOKABLE void moveNoteTodoById(const QString &noteId, const QString &todoId, int toDisplayIndex);
+    // A title and a todo's text as they are being typed: written once the typing pauses.
+    Q_INVOKABLE void draftNoteTitle(const QString &noteId, const QString &text);
+    Q_INVOKABLE void draftNoteTodoText(const QString &noteId, const QString &todoId, const QString &text);
+    // Puts everything the editors hold into the store: on every way out of the app.
+    void commitOpenEdits();
 
     // Hands a summary of one note, of this week or month ("week", "month") or of both to the
     // desktop's AI assistant; each returns the message to show.
@@ -261,6 +267,8 @@ Q_SIGNALS:
     // A text for the user about the store files (a failed save, a file kept aside); every note
     // window, the main window and the settings window show it.
     void storeMessage(const QString &text);
+    // The app is about to end: editors that keep their text to themselves hand it over now.
+    void editCommitRequested();
 
 private:
     // Whether a window shows that tells the user the store's messages.
@@ -269,10 +277,12 @@ private:
     // heartbeat reported.
     void startTelemetry();
     void sendSessionHeartbeat();
+    void writeStoreFiles();
 
     const QString m_storagePath;
     UsageEventHook *m_usageEvents;
     NotesStore *m_notes;
+    TypingDrafts *m_drafts;
     SettingsStore *m_settings;
     EventsStore *m_events;
     StoreNotices *m_storeNotices;

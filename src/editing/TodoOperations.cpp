@@ -1,5 +1,8 @@
 #include "TodoOperations.h"
 
+#include "NotePatch.h"
+#include "TypingDrafts.h"
+
 #include "records/NoteRecords.h"
 #include "records/TodoEdits.h"
 #include "store/NotesStore.h"
@@ -12,8 +15,12 @@ constexpr int TodoMilestone = 50;
 
 } // namespace
 
-TodoOperations::TodoOperations(NotesStore &notes, UsageEventHook &usageEvents, std::function<void()> milestoneReached)
+TodoOperations::TodoOperations(NotesStore &notes,
+                               TypingDrafts &drafts,
+                               UsageEventHook &usageEvents,
+                               std::function<void()> milestoneReached)
     : m_notes(notes)
+    , m_drafts(drafts)
     , m_usageEvents(usageEvents)
     , m_milestoneReached(std::move(milestoneReached))
 { }
@@ -25,7 +32,7 @@ void TodoOperations::report(const QString &eventName, const QJsonObject &propert
 
 void TodoOperations::setTodos(const QString &noteId, const QJsonArray &todos)
 {
-    m_notes.patch(noteId, {{TodosKey, todos}});
+    NotePatch::apply(m_notes, noteId, {{TodosKey, todos}});
 }
 
 std::optional<TodoOperations::TodoLocation> TodoOperations::locateTodo(const QString &noteId,
@@ -43,7 +50,8 @@ std::optional<TodoOperations::TodoLocation> TodoOperations::locateTodo(const QSt
 
 void TodoOperations::updateNoteTitle(const QString &noteId, const QString &title)
 {
-    m_notes.patch(noteId, {{QStringLiteral("title"), NoteRecords::normalizedTitle(title)}});
+    m_drafts.discardTitle(noteId);
+    NotePatch::apply(m_notes, noteId, {{QStringLiteral("title"), NoteRecords::normalizedTitle(title)}});
 }
 
 QString TodoOperations::addTodoToNote(const QString &noteId, const QString &text)
@@ -74,6 +82,7 @@ void TodoOperations::commitNoteTodoText(const QString &noteId, const QString &to
     auto location = locateTodo(noteId, todoId);
     if (!location)
         return;
+    m_drafts.discardTodoText(noteId, todoId);
     const QString trimmed = NoteRecords::typedText(text);
     if (trimmed.isEmpty()) {
         location->todos.removeAt(location->index);
@@ -107,6 +116,7 @@ void TodoOperations::deleteNoteTodo(const QString &noteId, const QString &todoId
     auto location = locateTodo(noteId, todoId);
     if (!location)
         return;
+    m_drafts.discardTodoText(noteId, todoId);
     location->todos.removeAt(location->index);
     setTodos(noteId, location->todos);
     report(QStringLiteral("todo_deleted"),

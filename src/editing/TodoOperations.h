@@ -8,6 +8,7 @@
 #include <optional>
 
 class NotesStore;
+class TypingDrafts;
 class UsageEventHook;
 
 // The note and todo edits the main window makes, addressing todos by id. Unknown notes or
@@ -16,8 +17,11 @@ class TodoOperations final
 {
 public:
     // `milestoneReached` runs whenever an added todo makes the number of todos with text over
-    // all notes a multiple of 50.
-    TodoOperations(NotesStore &notes, UsageEventHook &usageEvents, std::function<void()> milestoneReached);
+    // all notes a multiple of 50. A finished edit replaces its field's draft in `drafts`.
+    TodoOperations(NotesStore &notes,
+                   TypingDrafts &drafts,
+                   UsageEventHook &usageEvents,
+                   std::function<void()> milestoneReached);
 
     // Sets a note's title: trimmed, or "未命名待办" when blank.
     void updateNoteTitle(const QString &noteId, const QString &title);
@@ -43,6 +47,7 @@ private:
     void report(const QString &eventName, const QJsonObject &properties = {});
 
     NotesStore &m_notes;
+    TypingDrafts &m_drafts;
     UsageEventHook &m_usageEvents;
     const std::function<void()> m_milestoneReached;
 };

@@ -1,6 +1,8 @@
 #include "NoteController.h"
 
 #include "NoteWindowActions.h"
+#include "editing/NotePatch.h"
+#include "editing/TypingDrafts.h"
 #include "records/NoteRecords.h"
 #include "records/TodoEdits.h"
 #include "store/NotesStore.h"
@@ -32,7 +34,8 @@ QJsonArray NoteController::storedTodos() const
 
 void NoteController::writeBack(const QJsonArray &todos)
 {
-    m_notes.patch(m_noteId, {{TodosKey, todos}});
+    // Announced even when nothing changed, so the scene's rows match the note again.
+    NotePatch::apply(m_notes, m_noteId, {{TodosKey, todos}});
     Q_EMIT noteChanged();
 }
 
@@ -43,7 +46,8 @@ QString NoteController::title() const
 
 void NoteController::setTitle(const QString &title)
 {
-    m_notes.patch(m_noteId, {{QStringLiteral("title"), NoteRecords::normalizedTitle(title)}});
+    m_actions.typingDrafts().discardTitle(m_noteId);
+    NotePatch::apply(m_notes, m_noteId, {{QStringLiteral("title"), NoteRecords::normalizedTitle(title)}});
     Q_EMIT noteChanged();
 }
 
@@ -126,9 +130,27 @@ void NoteController::editRow(int index, const std::function<void(QJsonArray &tod
     writeBack(todos);
 }
 
-void NoteController::updateTodoText(int index, const QString &text)
+void NoteController::finishRow(int index, const std::function<void(QJsonArray &todos, qsizetype storedIndex)> &edit)
 {
     editRow(index, [&](QJsonArray &todos, qsizetype row) {
+        m_actions.typingDrafts().discardTodoText(m_noteId, TodoEdits::todoId(todos.at(row)));
+        edit(todos, row);
+    });
+}
+
+void NoteController::draftTitle(const QString &text)
+{
+    m_actions.typingDrafts().setTitle(m_noteId, text);
+}
+
+void NoteController::draftTodoText(const QString &todoId, const QString &text)
+{
+    m_actions.typingDrafts().setTodoText(m_noteId, todoId, text);
+}
+
+void NoteController::updateTodoText(int index, const QString &text)
+{
+    finishRow(index, [&](QJsonArray &todos, qsizetype row) {
         TodoEdits::setTodoField(
             todos, row, QStringLiteral("text"), QString(text).replace(QLatin1Char('\t'), QLatin1Char(' ')));
     });
@@ -137,7 +159,7 @@ void NoteController::updateTodoText(int index, const QString &text)
 void NoteController::commitTodoText(int index, const QString &text)
 {
     const QString trimmed = NoteRecords::typedText(text);
-    editRow(index, [&](QJsonArray &todos, qsizetype row) {
+    finishRow(index, [&](QJsonArray &todos, qsizetype row) {
         if (!trimmed.isEmpty()) {
             TodoEdits::setTodoField(todos, row, QStringLiteral("text"), trimmed);
             return;
@@ -152,6 +174,7 @@ QString NoteController::commitTodoTextAndAddNext(int index, const QString &text)
     const qsizetype storedIndex = TodoEdits::storedIndexOfDisplayIndex(todos, index);
     if (storedIndex < 0)
         return {};
+    m_actions.typingDrafts().discardTodoText(m_noteId, TodoEdits::todoId(todos.at(storedIndex)));
     const QString trimmed = NoteRecords::typedText(text);
     if (trimmed.isEmpty()) {
         m_deleted.remember(todos.at(storedIndex).toObject(), storedIndex);
@@ -190,7 +213,7 @@ void NoteController::removeRow(QJsonArray &todos, qsizetype storedIndex)
 
 void NoteController::deleteTodo(int index)
 {
-    editRow(index, [this](QJsonArray &todos, qsizetype row) { removeRow(todos, row); });
+    finishRow(index, [this](QJsonArray &todos, qsizetype row) { removeRow(todos, row); });
 }
 
 QString NoteController::undoDelete()

@@ -59,6 +59,10 @@ public:
     Q_INVOKABLE QString ensureTodoInput();
     // Stores the text as typed, while the row is being edited.
     Q_INVOKABLE void updateTodoText(int index, const QString &text);
+    // The title and a todo's text as they are being typed: written once the typing pauses,
+    // without a commit.
+    Q_INVOKABLE void draftTitle(const QString &text);
+    Q_INVOKABLE void draftTodoText(const QString &todoId, const QString &text);
     // Stores the trimmed text, or removes a blank row (keeping one input row).
     Q_INVOKABLE void commitTodoText(int index, const QString &text);
     // Commits the row and adds a blank row after it; returns the id of the row to focus, or empty.
@@ -94,11 +98,12 @@ private:
     // Runs `edit` on the todos and the stored index of display row `index`, then writes back.
     // Does nothing when the index names no row.
     void editRow(int index, const std::function<void(QJsonArray &todos, qsizetype storedIndex)> &edit);
-
-    NotesStore &m_notes;
+    // The same for an edit that finishes the row's typing: its draft is dropped.
+    void finishRow(int index, const std::function<void(QJsonArray &todos, qsizetype storedIndex)> &edit);
     // Removes the todo at stored `storedIndex`, remembering it for undoDelete.
     void removeRow(QJsonArray &todos, qsizetype storedIndex);
 
+    NotesStore &m_notes;
     NoteWindowActions &m_actions;
     const QString m_noteId;
     DeletedTodos m_deleted;

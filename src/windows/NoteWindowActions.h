@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TypingDrafts;
+
 // What a note window's controller may ask of the app around it.
 class NoteWindowActions
 {
@@ -18,4 +20,6 @@ public:
     virtual QString noteSummaryTemplate() const = 0;
     // Stores the note summary template (the default for a blank text).
     virtual void setNoteSummaryTemplate(const QString &text) = 0;
+    // What is being typed in the app's editors, written once the typing pauses.
+    virtual TypingDrafts &typingDrafts() = 0;
 };

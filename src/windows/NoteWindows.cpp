@@ -94,6 +94,7 @@ bool holdsFields(const QJsonObject &note, const QJsonObject &fields)
 } // namespace
 
 NoteWindows::NoteWindows(NotesStore &notes,
+                         TypingDrafts &drafts,
                          Summaries &summaries,
                          UsageEventHook &usageEvents,
                          QObject *sceneApp,
@@ -101,6 +102,7 @@ NoteWindows::NoteWindows(NotesStore &notes,
                          QObject *parent)
     : QObject(parent)
     , m_notes(notes)
+    , m_drafts(drafts)
     , m_summaries(summaries)
     , m_usageEvents(usageEvents)
     , m_sceneApp(sceneApp)

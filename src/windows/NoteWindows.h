@@ -13,6 +13,7 @@
 class NoteController;
 class NotesStore;
 class Summaries;
+class TypingDrafts;
 class QQmlComponent;
 class QQmlEngine;
 class QQuickView;
@@ -31,6 +32,7 @@ public:
     // controller as "noteController". `hints` writes the window-manager hints of the layers;
     // `summaries` answers the summary button and template of the note windows.
     NoteWindows(NotesStore &notes,
+                TypingDrafts &drafts,
                 Summaries &summaries,
                 UsageEventHook &usageEvents,
                 QObject *sceneApp,
@@ -57,6 +59,7 @@ public:
     QString summarizeToday(const QString &noteId) override;
     QString noteSummaryTemplate() const override;
     void setNoteSummaryTemplate(const QString &text) override;
+    TypingDrafts &typingDrafts() override { return m_drafts; }
 
     // The note's live window, or null.
     QQuickView *noteWindow(const QString &noteId) const;
@@ -112,6 +115,7 @@ private:
     void showReplacedNotes();
 
     NotesStore &m_notes;
+    TypingDrafts &m_drafts;
     Summaries &m_summaries;
     UsageEventHook &m_usageEvents;
     QObject *m_sceneApp;

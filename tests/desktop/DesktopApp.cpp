@@ -120,6 +120,34 @@ bool showsContent(WId window, const QRect &area)
     return false;
 }
 
+bool typeInto(WId window, const TypingPlace &place, const DesktopInput::Keyboard &keyboard, const QString &text)
+{
+    // Keys that reach the app before it has taken in its activation are lost, and a window
+    // manager may still move the focus around a window that has just shown: click once the
+    // window has the focus and keeps it. Should a click still meet a focus change (a window
+    // that goes inactive ends its edit), nothing shows and the click is made again.
+    constexpr int Attempts = 3;
+    constexpr int ShownWithinMs = 5000;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        const bool keepsFocus = ProcessTest::waitFor(
+            [window] {
+                if (X11Probe::activeWindow() != window)
+                    X11Probe::requestActivate(window);
+                QTest::qWait(300);
+                return X11Probe::activeWindow() == window;
+            },
+            X11Probe::WaitMs);
+        if (!keepsFocus)
+            return false;
+        DesktopInput::click(X11Probe::rootGeometry(window).topLeft() + place.click);
+        if (!keyboard.type(text))
+            return false;
+        if (ProcessTest::waitFor([&] { return showsContent(window, place.typedArea); }, ShownWithinMs))
+            return true;
+    }
+    return false;
+}
+
 QList<QRect> sorted(QList<QRect> rectangles)
 {
     std::sort(rectangles.begin(), rectangles.end(), [](const QRect &a, const QRect &b) {

@@ -4,6 +4,7 @@
 // app's windows as the window manager sees them, and the writes of its notes file.
 
 #include "AppProcess.h"
+#include "DesktopInput.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -53,6 +54,19 @@ QString layerOnX(WId window);
 // True when the screen shows more than one colour in `area` of the window (in window
 // coordinates): something is drawn there, such as a button or the placeholder of a row.
 bool showsContent(WId window, const QRect &area);
+
+// Where a typing test types in a note window: a todo row (its display index) or the title
+// (-1), clicked at `click` in the window, behind the text the field holds. `typedArea` lies
+// where the typed text is drawn once the app has it, and is empty before.
+struct TypingPlace
+{
+    int todoIndex = -1;
+    QPoint click;
+    QRect typedArea;
+};
+
+// Clicks into the field and types `text` there; true once the window shows it.
+bool typeInto(WId window, const TypingPlace &place, const DesktopInput::Keyboard &keyboard, const QString &text);
 
 // Rectangles in a fixed order, for comparing sets of window rectangles.
 QList<QRect> sorted(QList<QRect> rectangles);
@@ -147,3 +161,5 @@ inline void endApp(DesktopApp &app)
 }
 
 } // namespace DesktopTest
+
+Q_DECLARE_METATYPE(DesktopTest::TypingPlace)

@@ -86,6 +86,19 @@ QJsonObject visibleNoteAt(const QJsonArray &notes, const QRect &geometry)
     return {};
 }
 
+// The seeded note for the typing tests: "Plants" with the todo "Water" and a blank row.
+QJsonObject typingNote()
+{
+    QJsonObject note = noteWithTodos(todos({QStringLiteral("Water"), QString()}));
+    note.insert(QStringLiteral("title"), QStringLiteral("Plants"));
+    return note;
+}
+
+QString storedText(const QJsonObject &note, int todoIndex)
+{
+    return todoIndex < 0 ? note.value(QStringLiteral("title")).toString() : todoTexts(note).value(todoIndex);
+}
+
 // A drag by the header as the window manager carried it out.
 struct Drag
 {
@@ -111,8 +124,16 @@ private Q_SLOTS:
     void movedWindowIsStoredOnce_data();
     void movedWindowIsStoredOnce();
     void draggedRowTakesTheSlotOfItsCentre();
+    void typingIsKeptOnEveryWayOut_data();
+    void typingIsKeptOnEveryWayOut();
+    void typingGoesOnAcrossTheAutosave_data();
+    void typingGoesOnAcrossTheAutosave();
 
 private:
+    // Adds one row per field of typingNote(), with `first` and `second` typed after each other.
+    static void addTypingRows(const QString &first, const QString &second);
+    // Starts `app` on typingNote(); returns its window, 0 on failure.
+    static WId startTyping(DesktopApp &app, const TypingPlace &place);
     // Points at the row, presses its handle once it shows, moves the pointer by `dy` in small
     // steps and lets go, as a person would.
     bool dragRow(WId window, int row, int dy);
@@ -247,6 +268,127 @@ void NoteEditingTest::closeButtonHidesNote()
         QCOMPARE(app.notes(), store);
     }
     endApp(app);
+}
+
+void NoteEditingTest::addTypingRows(const QString &first, const QString &second)
+{
+    QTest::addColumn<TypingPlace>("place");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("stored");
+
+    // "Water" ends about 40 px into the row's text, the placeholder of the blank row as well,
+    // "Plants" about 50 px into the title: what is typed reaches further.
+    // A click behind the text puts the cursor at its end, also in a field that has the focus
+    // already. The title field reaches 8 px beyond its text.
+    const TypingPlace todo {0, QPoint(150, inputRowArea(0).center().y()), QRect(125, 46 + 8, 40, 16)};
+    const TypingPlace blank {1, inputRowArea(1).center(), QRect(105, 46 + 36 + 8, 20, 16)};
+    const TypingPlace title {-1, QPoint(64, 23), QRect(100, 14, 40, 18)};
+    QTest::newRow("todo") << todo << first << second << QStringLiteral("Water") + first + second;
+    QTest::newRow("blank row") << blank << first.trimmed() << second << first.trimmed() + second;
+    QTest::newRow("title") << title << first << second << QStringLiteral("Plants") + first + second;
+}
+
+WId NoteEditingTest::startTyping(DesktopApp &app, const TypingPlace &place)
+{
+    if (!app.isValid() || !app.seedNotes({typingNote()}) || !app.start({QStringLiteral("--autostart")}))
+        return 0;
+    const WId window = app.waitForOnlyWindow();
+    // Click once the rows are drawn, as a person would.
+    if (!window || !waitFor([&] { return showsContent(window, inputRowArea(1)); })
+        || showsContent(window, place.typedArea))
+        return 0;
+    return window;
+}
+
+void NoteEditingTest::typingIsKeptOnEveryWayOut_data()
+{
+    addTypingRows(QStringLiteral(" and the roses"), QString());
+}
+
+void NoteEditingTest::typingIsKeptOnEveryWayOut()
+{
+    QFETCH(TypingPlace, place);
+    QFETCH(QString, first);
+    QFETCH(QString, stored);
+
+    const std::pair<const char *, int> ways[]
+        = {{"SIGTERM, as a logout sends", SIGTERM}, {"SIGKILL once the typing paused", SIGKILL}};
+    const DesktopInput::Keyboard keyboard({first});
+    QVERIFY2(keyboard.isValid(), "too few spare keys for the characters");
+    for (const auto &[wayName, signalNumber] : ways) {
+        DesktopApp app;
+        const WId window = startTyping(app, place);
+        QVERIFY2(window, (QByteArray(wayName) + '\n' + app.describe()).constData());
+        FileWrites writes(app.notesPath());
+        QVERIFY(writes.isValid());
+        const auto describe = [&] {
+            return QStringLiteral("%1: stored \"%2\"\n%3")
+                .arg(QLatin1String(wayName),
+                     storedText(app.note(NoteId), place.todoIndex),
+                     QString::fromUtf8(app.describe()))
+                .toUtf8();
+        };
+        QVERIFY2(typeInto(window, place, keyboard, first), describe().constData());
+        const qint64 shownAt = nowMs();
+        if (signalNumber == SIGTERM) {
+            // Without Enter and without waiting for the pause: once the app shows the text,
+            // the quit has to store it.
+            QVERIFY2(app.quit(SIGTERM), describe().constData());
+            QCOMPARE(app.process().problemLines(), QStringList());
+        } else {
+            QVERIFY2(waitFor([&] { return storedText(app.note(NoteId), place.todoIndex) == stored; }),
+                     describe().constData());
+            const QList<qint64> times = writes.times();
+            QVERIFY(!times.isEmpty());
+            qInfo("stored %lld ms after the typed text showed", static_cast<long long>(times.last() - shownAt));
+            QVERIFY(app.process().sendSignal(SIGKILL));
+            QVERIFY(app.process().waitForExit());
+            // The next app's window must not meet this one in the window manager.
+            QVERIFY(waitFor([window] { return !X11Probe::clientWindows().contains(window); }));
+        }
+        QVERIFY2(storedText(app.note(NoteId), place.todoIndex) == stored, describe().constData());
+        // The other fields are as they were.
+        const QJsonObject note = app.note(NoteId);
+        QCOMPARE(todoTexts(note).size(), 2);
+        QCOMPARE(storedText(note, 0), place.todoIndex == 0 ? stored : QStringLiteral("Water"));
+        QCOMPARE(storedText(note, -1), place.todoIndex < 0 ? stored : QStringLiteral("Plants"));
+    }
+}
+
+void NoteEditingTest::typingGoesOnAcrossTheAutosave_data()
+{
+    addTypingRows(QStringLiteral(" in the morning sun"), QStringLiteral(" twice a week"));
+}
+
+void NoteEditingTest::typingGoesOnAcrossTheAutosave()
+{
+    QFETCH(TypingPlace, place);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, stored);
+
+    const DesktopInput::Keyboard keyboard({first, second});
+    QVERIFY2(keyboard.isValid(), "too few spare keys for the characters");
+    DesktopApp app;
+    const WId window = startTyping(app, place);
+    QVERIFY2(window, app.describe().constData());
+    const auto describe = [&] {
+        return QStringLiteral("stored \"%1\"\n%2")
+            .arg(storedText(app.note(NoteId), place.todoIndex), QString::fromUtf8(app.describe()))
+            .toUtf8();
+    };
+    QVERIFY2(typeInto(window, place, keyboard, first), describe().constData());
+    // The pause stores what was typed so far (a todo as typed, a title trimmed)...
+    const QString storedFirst = stored.left(stored.size() - second.size());
+    QVERIFY2(waitFor([&] { return storedText(app.note(NoteId), place.todoIndex).trimmed() == storedFirst.trimmed(); }),
+             describe().constData());
+    // ... and the typing goes on where it was, in the same field, nothing selected.
+    QVERIFY(keyboard.type(second));
+    DesktopInput::pressKey(XK_Return);
+    QVERIFY2(waitFor([&] { return storedText(app.note(NoteId), place.todoIndex) == stored; }), describe().constData());
+    endApp(app);
+    QCOMPARE(storedText(app.note(NoteId), place.todoIndex), stored);
 }
 
 Drag NoteEditingTest::dragHeader(WId window, const QPoint &grabPoint, const QPoint &offset)

@@ -2,6 +2,7 @@
 // and that they leave everything alone when the note or todo is unknown.
 #include "EditingSupport.h"
 #include "app/TodoApp.h"
+#include "editing/TypingDrafts.h"
 #include "windows/NoteController.h"
 #include "windows/NoteWindows.h"
 
@@ -120,6 +121,13 @@ private Q_SLOTS:
     void moveNoteTodoById();
     void unknownTargetsChangeNothing_data();
     void unknownTargetsChangeNothing();
+    void unchangedEditsWriteNothing_data();
+    void unchangedEditsWriteNothing();
+    void draftsAreStoredOnceTypingPauses_data();
+    void draftsAreStoredOnceTypingPauses();
+    void finishedEditsDropTheirDrafts_data();
+    void finishedEditsDropTheirDrafts();
+    void committingOpenEditsStoresDraftsAtOnce();
 };
 
 void TestTodoOperations::init()
@@ -526,6 +534,179 @@ void TestTodoOperations::unknownTargetsChangeNothing()
     QCOMPARE(fixture.app.notes(), fixtureNotes());
     QCOMPARE(fixture.notesChanged.size(), 0);
     QCOMPARE(fixture.usage.size(), 0);
+}
+
+void TestTodoOperations::unchangedEditsWriteNothing_data()
+{
+    QTest::addColumn<bool>("controller");
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("noteId");
+    QTest::addColumn<QString>("todoId");
+    QTest::addColumn<QString>("text");
+
+    // Clicking into a field and away again commits what it holds.
+    QTest::newRow("title as it is") << false << Op::Title << u"n1"_s << QString() << u"Groceries"_s;
+    QTest::newRow("title with spaces around") << false << Op::Title << u"n1"_s << QString() << u"  Groceries\u3000"_s;
+    QTest::newRow("todo text as it is") << false << Op::Commit << u"n1"_s << u"a"_s << u"A"_s;
+    QTest::newRow("todo text with spaces around") << false << Op::Commit << u"n1"_s << u"b"_s << u" B "_s;
+    QTest::newRow("priority as it is") << false << Op::Priority << u"n1"_s << u"a"_s << u"red"_s;
+    QTest::newRow("controller / title as it is") << true << Op::Title << u"n3"_s << QString() << u"Single"_s;
+    QTest::newRow("controller / title with spaces around")
+        << true << Op::Title << u"n3"_s << QString() << u" Single  "_s;
+    QTest::newRow("controller / todo text as it is") << true << Op::Commit << u"n3"_s << u"z"_s << u"Z"_s;
+    QTest::newRow("controller / todo text with spaces around") << true << Op::Commit << u"n3"_s << u"z"_s << u"Z "_s;
+}
+
+void TestTodoOperations::unchangedEditsWriteNothing()
+{
+    QFETCH(bool, controller);
+    QFETCH(Op, op);
+    QFETCH(QString, noteId);
+    QFETCH(QString, todoId);
+    QFETCH(QString, text);
+
+    StartedApp fixture(fixtureNotes());
+    QVERIFY(fixture.isValid());
+    const FileStamp before = fixture.notesStamp();
+
+    if (controller) {
+        NoteController edited(fixture.app.notesStore(), fixture.app.noteWindows(), noteId);
+        if (op == Op::Title)
+            edited.setTitle(text);
+        else
+            edited.commitTodoText(0, text);
+    } else {
+        run(fixture.app, op, noteId, todoId, text);
+    }
+
+    // The seeded notes have no "updatedDate": a stamp would show.
+    QCOMPARE(fixture.app.notes(), fixtureNotes());
+    QVERIFY(fixture.notesStamp() == before);
+    QCOMPARE(fixture.notesChanged.size(), 0);
+}
+
+void TestTodoOperations::draftsAreStoredOnceTypingPauses_data()
+{
+    QTest::addColumn<QString>("noteId");
+    QTest::addColumn<QString>("todoId");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QJsonObject>("todo");
+    QTest::addColumn<QString>("storedTitle");
+
+    // A todo's text is stored as it is typed, spaces included: the editor holds the same text,
+    // so the rows' sync leaves it alone. A title is stored as a commit stores it.
+    QTest::newRow("todo text, a space typed last") << u"n1"_s << u"a"_s << u"Apples "_s << QString()
+                                                   << todo(u"a"_s, u"Apples "_s, false, u"red"_s) << u"Groceries"_s;
+    QTest::newRow("blank row filled") << u"n2"_s << u"y"_s << u"银行"_s << QString() << todo(u"y"_s, u"银行"_s)
+                                      << u"Errands"_s;
+    QTest::newRow("text wiped") << u"n3"_s << u"z"_s << QString() << QString() << todo(u"z"_s, QString())
+                                << u"Single"_s;
+    QTest::newRow("title") << u"n3"_s << QString() << QString() << u"  Plan "_s << todo(u"z"_s, u"Z"_s) << u"Plan"_s;
+    QTest::newRow("title wiped") << u"n3"_s << QString() << QString() << QString() << todo(u"z"_s, u"Z"_s)
+                                 << u"未命名待办"_s;
+    QTest::newRow("title and a todo, one write")
+        << u"n2"_s << u"x"_s << u"Post office"_s << u"Saturday"_s << todo(u"x"_s, u"Post office"_s) << u"Saturday"_s;
+}
+
+void TestTodoOperations::draftsAreStoredOnceTypingPauses()
+{
+    QFETCH(QString, noteId);
+    QFETCH(QString, todoId);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QJsonObject, todo);
+    QFETCH(QString, storedTitle);
+
+    StartedApp fixture(fixtureNotes());
+    QVERIFY(fixture.isValid());
+    const FileStamp before = fixture.notesStamp();
+    if (!todoId.isEmpty())
+        fixture.app.draftNoteTodoText(noteId, todoId, text);
+    if (!title.isNull() || todoId.isEmpty())
+        fixture.app.draftNoteTitle(noteId, title);
+    // Typing writes nothing by itself; the pause does.
+    QVERIFY(fixture.notesStamp() == before);
+    QCOMPARE(fixture.notesChanged.size(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.notesChanged.size(), 1, 10 * TypingDrafts::PauseMs);
+    const QJsonObject stored = fixture.storedNote(noteId);
+    QCOMPARE(todoById(stored, todo.value(u"id"_s).toString()), todo);
+    QCOMPARE(stored.value(u"title"_s).toString(), storedTitle);
+    QVERIFY(!stored.value(u"updatedDate"_s).toString().isEmpty());
+    QCOMPARE(fixture.app.notes(), fixture.storedNotes());
+    QVERIFY(!fixture.app.noteWindows().typingDrafts().hasDrafts());
+    // Telemetry hears of commits, not of typing.
+    QCOMPARE(fixture.usage.size(), 0);
+}
+
+void TestTodoOperations::finishedEditsDropTheirDrafts_data()
+{
+    QTest::addColumn<bool>("controller");
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QJsonObject>("note");
+
+    // Every edit is on n3, "Single" with the one todo z. The draft holds spaces that a
+    // commit trims; writing it after the commit would bring them back.
+    const auto single = [](const QString &title, const QJsonArray &todos) { return note(u"n3"_s, title, todos); };
+    QTest::newRow("title") << false << Op::Title << u" Plan "_s << single(u"Plan"_s, {todo(u"z"_s, u"Z"_s)});
+    QTest::newRow("todo text") << false << Op::Commit << u" Zebra "_s
+                               << single(u"Single"_s, {todo(u"z"_s, u"Zebra"_s)});
+    QTest::newRow("todo removed") << false << Op::Delete << QString() << single(u"Single"_s, {});
+    QTest::newRow("controller / title") << true << Op::Title << u" Plan "_s
+                                        << single(u"Plan"_s, {todo(u"z"_s, u"Z"_s)});
+    QTest::newRow("controller / todo text")
+        << true << Op::Commit << u" Zebra "_s << single(u"Single"_s, {todo(u"z"_s, u"Zebra"_s)});
+}
+
+void TestTodoOperations::finishedEditsDropTheirDrafts()
+{
+    QFETCH(bool, controller);
+    QFETCH(Op, op);
+    QFETCH(QString, text);
+    QFETCH(QJsonObject, note);
+
+    StartedApp fixture(fixtureNotes());
+    QVERIFY(fixture.isValid());
+    NoteController edited(fixture.app.notesStore(), fixture.app.noteWindows(), u"n3"_s);
+    if (op == Op::Title)
+        edited.draftTitle(text + u"  "_s);
+    else
+        edited.draftTodoText(u"z"_s, text + u"  "_s);
+
+    if (!controller)
+        run(fixture.app, op, u"n3"_s, u"z"_s, text);
+    else if (op == Op::Title)
+        edited.setTitle(text);
+    else
+        edited.commitTodoText(0, text);
+
+    QVERIFY(!fixture.app.noteWindows().typingDrafts().hasDrafts());
+    QJsonObject stored = fixture.storedNote(u"n3"_s);
+    QVERIFY(!stored.take(u"updatedDate"_s).toString().isEmpty());
+    QCOMPARE(stored, note);
+}
+
+void TestTodoOperations::committingOpenEditsStoresDraftsAtOnce()
+{
+    StartedApp fixture(fixtureNotes());
+    QVERIFY(fixture.isValid());
+    fixture.app.draftNoteTodoText(u"n1"_s, u"b"_s, u"Butter"_s);
+    fixture.app.draftNoteTitle(u"n2"_s, u"Weekend"_s);
+    // A draft of a todo or note that is gone by then is dropped.
+    fixture.app.draftNoteTodoText(u"n1"_s, u"gone"_s, u"lost"_s);
+    fixture.app.draftNoteTitle(u"n9"_s, u"lost"_s);
+    QSignalSpy commitRequested(&fixture.app, &TodoApp::editCommitRequested);
+
+    fixture.app.commitOpenEdits();
+
+    QCOMPARE(commitRequested.size(), 1);
+    QCOMPARE(todoById(fixture.storedNote(u"n1"_s), u"b"_s).value(u"text"_s).toString(), u"Butter"_s);
+    QCOMPARE(fixture.storedNote(u"n2"_s).value(u"title"_s).toString(), u"Weekend"_s);
+    QCOMPARE(fixture.notesChanged.size(), 2);
+    QCOMPARE(fixture.app.notes().size(), fixtureNotes().size());
+    QVERIFY(!fixture.app.noteWindows().typingDrafts().hasDrafts());
 }
 
 QTEST_MAIN(TestTodoOperations)

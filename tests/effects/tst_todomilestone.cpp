@@ -2,6 +2,7 @@
 // say so when a todo added by text makes the count a positive multiple of 50, and only then.
 
 #include "editing/TodoOperations.h"
+#include "editing/TypingDrafts.h"
 #include "store/NotesStore.h"
 #include "telemetry/UsageEvents.h"
 
@@ -62,9 +63,10 @@ private Q_SLOTS:
         notes.load();
         for (qsizetype i = 0; i < filled.size(); ++i)
             QVERIFY(notes.append(noteWith(QString::number(i + 1), filled.at(i), i == 0 ? blank : 0)));
+        TypingDrafts drafts(notes);
         UsageEventHook usageEvents;
         int reached = 0;
-        TodoOperations operations(notes, usageEvents, [&reached] { ++reached; });
+        TodoOperations operations(notes, drafts, usageEvents, [&reached] { ++reached; });
 
         const QString added = operations.addTodoToNote(u"1"_s, text);
         QCOMPARE(added.isEmpty(), text.trimmed().isEmpty());
@@ -78,9 +80,10 @@ private Q_SLOTS:
         NotesStore notes(folder.path());
         notes.load();
         QVERIFY(notes.append(noteWith(u"1"_s, 49, 1)));
+        TypingDrafts drafts(notes);
         UsageEventHook usageEvents;
         int reached = 0;
-        TodoOperations operations(notes, usageEvents, [&reached] { ++reached; });
+        TodoOperations operations(notes, drafts, usageEvents, [&reached] { ++reached; });
 
         // Filling the blank row makes 50 todos with text, but only an added todo counts.
         operations.commitNoteTodoText(u"1"_s, u"1-blank-0"_s, u"filled in"_s);

@@ -213,6 +213,57 @@ private Q_SLOTS:
         QCOMPARE(scene.root()->property("activeTodoEdit").value<QQuickItem *>(), editor);
     }
 
+    // What is typed reaches notes.json once the typing pauses, with the editor as it was: the
+    // focus, the text, the caret and no selection; and the app's end stores what came after.
+    // The add field hands its text over only then.
+    void typingIsStoredWithoutDisturbingTheEditor_data()
+    {
+        QTest::addColumn<QString>("editing");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("todo") << u"todoEditor_c"_s << u"Gammaxy"_s;
+        QTest::newRow("title") << u"detailTitleEditor"_s << u"Todayxy"_s;
+        QTest::newRow("add field") << u"addTodoField"_s << QString();
+    }
+
+    void typingIsStoredWithoutDisturbingTheEditor()
+    {
+        QFETCH(QString, editing);
+        QFETCH(QString, stored);
+
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        const auto storedText = [&] {
+            const QJsonObject note = scene.storedNote(u"n1"_s);
+            if (editing == u"detailTitleEditor"_s)
+                return note.value(u"title"_s).toString();
+            const QJsonArray todos = note.value(u"todos"_s).toArray();
+            return todos.at(editing == u"todoEditor_c"_s ? 2 : todos.size() - 1).toObject().value(u"text"_s).toString();
+        };
+        QQuickItem *editor = scene.paneItem(editing);
+        clickItem(scene, editor);
+        QTRY_VERIFY(editor->hasActiveFocus());
+        QTest::keyClick(scene.window, Qt::Key_End);
+        typeText(scene, "xy");
+        QTest::keyClick(scene.window, Qt::Key_Left);
+        const QString typed = editor->property("text").toString();
+        const int caret = editor->property("cursorPosition").toInt();
+
+        if (!stored.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(storedText(), stored, 10000);
+            QCOMPARE(scene.paneItem(editing), editor);
+            QVERIFY(editor->hasActiveFocus());
+            QCOMPARE(editor->property("text").toString(), typed);
+            QCOMPARE(editor->property("cursorPosition").toInt(), caret);
+            QCOMPARE(editor->property("selectedText").toString(), QString());
+        }
+        typeText(scene, "z");
+        scene.app->commitOpenEdits();
+        const QString last = typed.left(caret) + u"z"_s + typed.mid(caret);
+        QCOMPARE(storedText(), last);
+        if (stored.isEmpty())
+            QCOMPARE(editor->property("text").toString(), QString());
+    }
+
     // Another note is shown with rows of its own, even where the todo ids are the same; what
     // was being typed, in a todo or in the title, is stored in the note it was typed in.
     void selectingAnotherNoteRebuildsRows_data()

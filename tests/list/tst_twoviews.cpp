@@ -1,5 +1,6 @@
 // One note in two views at once: its desktop window and the main window's detail pane. A
-// commit in either view reaches the other without disturbing the editor that is open there.
+// commit in either view, and typing that pauses, reach the other without disturbing the editor
+// that is open there.
 
 #include "ListSceneFixture.h"
 
@@ -107,6 +108,42 @@ private Q_SLOTS:
         QVERIFY(deskFocus);
         QVERIFY(deskFocus->hasFocus());
         QCOMPARE(deskFocus->property("cursorPosition").toInt(), deskCaret);
+    }
+
+    // Typing that pauses, without a commit, shows in the other view, and the typing view keeps
+    // its editor as it was.
+    void pausedTypingShowsInTheOtherView()
+    {
+        ListScene scene(oneNote());
+        QVERIFY(scene.open());
+        scene.app->openNote(NoteId);
+        QQuickView *note = scene.app->noteWindows().noteWindow(NoteId);
+        QVERIFY(note);
+        QVERIFY(QTest::qWaitForWindowExposed(note));
+
+        QVERIFY(activate(note));
+        QQuickItem *deskEditor = noteEditor(note, u"b"_s);
+        QVERIFY(deskEditor);
+        QTest::mouseClick(note, Qt::LeftButton, {}, centreOf(deskEditor));
+        QTRY_VERIFY(deskEditor->hasActiveFocus());
+        QTest::keyClick(note, Qt::Key_End);
+        typeText(note, u" more"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            scene.item(u"todoEditor_b"_s)->property("text").toString(), u"Beta two more"_s, 10000);
+        QVERIFY(deskEditor->hasActiveFocus());
+        QCOMPARE(deskEditor->property("cursorPosition").toInt(), 13);
+
+        QVERIFY(activate(scene.window()));
+        QQuickItem *mainEditor = scene.item(u"todoEditor_a"_s);
+        QTest::mouseClick(scene.window(), Qt::LeftButton, {}, centreOf(mainEditor));
+        QTRY_VERIFY(mainEditor->hasActiveFocus());
+        QTest::keyClick(scene.window(), Qt::Key_End);
+        typeText(scene.window(), u" too"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(noteEditor(note, u"a"_s)->property("text").toString(), u"Alpha one too"_s, 10000);
+        QVERIFY(mainEditor->hasActiveFocus());
+        QCOMPARE(mainEditor->property("cursorPosition").toInt(), 13);
+        // The desktop window's editor of "b" was left, which committed it as it was.
+        QCOMPARE(storedText(scene, u"b"_s), u"Beta two more"_s);
     }
 };
 

@@ -204,6 +204,35 @@ private Q_SLOTS:
         QCOMPARE(app.notes().size(), 3);
     }
 
+    void quitStoresWhatIsBeingTyped()
+    {
+        const QString typed = u"Call the plumber"_s;
+        const DesktopInput::Keyboard keyboard({typed});
+        QVERIFY2(keyboard.isValid(), "too few spare keys for the characters");
+        DesktopApp app;
+        const QRect geometry(100, 100, 280, 400);
+        QVERIFY(app.seedNotes({noteRecord(u"typed"_s,
+                                          geometry,
+                                          u"normal"_s,
+                                          true,
+                                          u"2025-01-01T09:00:00"_s,
+                                          {todoRecord(u"1735722000000"_s, QString())})}));
+        QVERIFY2(startWithTray(app, {u"--autostart"_s}), app.describe().constData());
+        const WId window = app.waitForOnlyWindow();
+        QVERIFY2(window, app.describe().constData());
+        // The blank row shows its placeholder "新待办" up to about 95 px into the window.
+        const QRect placeholder(50, 52, 60, 20);
+        QVERIFY2(waitFor([&] { return showsContent(window, placeholder); }), app.describe().constData());
+        const TypingPlace blankRow {0, placeholder.center(), QRect(105, 54, 20, 16)};
+        QVERIFY2(typeInto(window, blankRow, keyboard, typed), app.describe().constData());
+
+        // No Enter, and no waiting for the pause that stores the typing.
+        QVERIFY(TrayItemClient(m_watcher->registeredItems().constFirst()).clickEntry(u"退出"_s));
+        QVERIFY2(app.process().waitForExit(), app.describe().constData());
+        QVERIFY2(app.process().exitedCleanly(), app.describe().constData());
+        QCOMPARE(todoTexts(app.note(u"typed"_s)), QStringList {typed});
+    }
+
 private:
     // Starts the app and waits until its item registered with the tray host.
     bool startWithTray(DesktopApp &app, const QStringList &arguments)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "editing/TypingDrafts.h"
 #include "platform/WindowHints.h"
 #include "store/NotesStore.h"
 #include "store/SettingsStore.h"
@@ -100,6 +101,7 @@ private:
 
     std::unique_ptr<TemporaryStore> m_folder;
     std::unique_ptr<NotesStore> m_notes;
+    std::unique_ptr<TypingDrafts> m_drafts;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<UsageEventHook> m_usage;
     std::unique_ptr<Summaries> m_summaries;
@@ -116,12 +118,13 @@ void TestNoteWindows::init()
                       QJsonDocument(QJsonArray {note(u"a"_s), note(u"b"_s)}).toJson()));
     m_notes = std::make_unique<NotesStore>(m_folder->storageFolder());
     m_notes->load();
+    m_drafts = std::make_unique<TypingDrafts>(*m_notes);
     m_settings = std::make_unique<SettingsStore>(m_folder->storageFolder());
     m_usage = std::make_unique<UsageEventHook>();
     m_summaries = std::make_unique<Summaries>(*m_notes, *m_settings, *m_usage);
     m_app = std::make_unique<SceneSettings>();
     m_hints = std::make_shared<RecordingHints>();
-    m_windows = std::make_unique<NoteWindows>(*m_notes, *m_summaries, *m_usage, m_app.get(), m_hints);
+    m_windows = std::make_unique<NoteWindows>(*m_notes, *m_drafts, *m_summaries, *m_usage, m_app.get(), m_hints);
 }
 
 void TestNoteWindows::cleanup()
