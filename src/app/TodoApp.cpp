@@ -27,10 +27,12 @@
 #include "windows/SettingsWindowHost.h"
 #include "windows/WindowPlacement.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
 
