@@ -5,6 +5,12 @@
 # do), it starts a display and window manager of its own and keeps the session's bus.
 set -euo pipefail
 
+# A sanitizer test run preloads the sanitizer runtime, which would check this script and the
+# display's programs for leaks too; only the command gets it.
+if [[ -n "${LD_PRELOAD:-}" ]]; then
+    exec env -u LD_PRELOAD QUILLET_COMMAND_PRELOAD="$LD_PRELOAD" "$0" "$@"
+fi
+
 if [[ -z "${QUILLET_IN_SESSION:-}" ]]; then
     export QUILLET_IN_SESSION=1
     exec dbus-run-session -- "$0" "$@"
@@ -29,8 +35,7 @@ while [[ -e "/tmp/.X11-unix/X${display_number}" || -e "/tmp/.X${display_number}-
 done
 export DISPLAY=":${display_number}"
 
-# The display's own programs never get the sanitizer runtime a test run preloads.
-env -u LD_PRELOAD Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_dir=""
 cleanup() {
@@ -59,7 +64,7 @@ window_manager_name() {
 }
 
 if [[ "$window_manager" == openbox ]]; then
-    env -u LD_PRELOAD openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >/dev/null 2>&1 &
     wm_pid=$!
     for _ in $(seq 1 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
@@ -86,4 +91,8 @@ else
     fi
 fi
 
-"$@"
+if [[ -n "${QUILLET_COMMAND_PRELOAD:-}" ]]; then
+    LD_PRELOAD=$QUILLET_COMMAND_PRELOAD "$@"
+else
+    "$@"
+fi
