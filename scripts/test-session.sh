@@ -51,10 +51,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for _ in $(seq 1 100); do
+# A loaded machine can take many seconds to start the display and the window manager; a
+# window manager started before the display is up ends at once, and tests would run without one.
+for _ in $(seq 1 600); do
     xprop -root >/dev/null 2>&1 && break
     sleep 0.05
 done
+if ! xprop -root >/dev/null 2>&1; then
+    echo "test-session.sh: Xvfb did not start on $DISPLAY" >&2
+    exit 1
+fi
 
 # The name the running window manager gives itself (_NET_WM_NAME of its check window).
 window_manager_name() {
@@ -66,10 +72,14 @@ window_manager_name() {
 if [[ "$window_manager" == openbox ]]; then
     openbox --sm-disable >/dev/null 2>&1 &
     wm_pid=$!
-    for _ in $(seq 1 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    for _ in $(seq 1 600); do
+        [[ "$(window_manager_name)" == Openbox ]] && break
         sleep 0.05
     done
+    if [[ "$(window_manager_name)" != Openbox ]]; then
+        echo "test-session.sh: openbox did not start on $DISPLAY" >&2
+        exit 1
+    fi
 else
     # KWin gets a home, runtime folder and configuration of its own and no session bus: on the
     # bus it would start kglobalaccel, whose key grabs outlive it.
@@ -79,7 +89,7 @@ else
         DBUS_SESSION_BUS_ADDRESS="unix:path=$wm_dir/no-bus" KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb \
         kwin_x11 --replace >"$wm_dir/kwin.log" 2>&1 &
     wm_pid=$!
-    # KWin takes about half a second; a loaded machine can take far longer.
+    # KWin takes about half a second when the machine is idle.
     for _ in $(seq 1 600); do
         [[ "$(window_manager_name)" == KWin ]] && break
         sleep 0.05
