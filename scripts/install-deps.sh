@@ -12,7 +12,7 @@ packages=(
     qml6-module-qtquick-window qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects
     qml6-module-qttest
     libx11-dev libxdamage-dev libxfixes-dev libxtst-dev at-spi2-core python3-pyatspi
-    xvfb openbox xcompmgr x11-utils xdotool dbus dbus-x11 fonts-noto-cjk
+    xvfb openbox kwin-x11 xcompmgr x11-utils xdotool dbus dbus-x11 fonts-noto-cjk
     appstream desktop-file-utils groff-base
 )
 

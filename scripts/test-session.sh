@@ -1,12 +1,33 @@
 #!/usr/bin/env bash
-# Runs a command inside a private desktop session: Xvfb, the openbox window manager and a
-# private D-Bus session bus. Usage: scripts/test-session.sh COMMAND [ARGS...]
+# Runs a command inside a private desktop session: Xvfb, a window manager and a private D-Bus
+# session bus. Usage: scripts/test-session.sh [--window-manager=openbox|kwin] COMMAND [ARGS...]
+# The window manager is openbox unless named. Run inside a session (as ctest's KWin entries
+# do), it starts a display and window manager of its own and keeps the session's bus.
 set -euo pipefail
+
+# A sanitizer test run preloads the sanitizer runtime, which would check this script and the
+# display's programs for leaks too; only the command gets it.
+if [[ -n "${LD_PRELOAD:-}" ]]; then
+    exec env -u LD_PRELOAD QUILLET_COMMAND_PRELOAD="$LD_PRELOAD" "$0" "$@"
+fi
 
 if [[ -z "${QUILLET_IN_SESSION:-}" ]]; then
     export QUILLET_IN_SESSION=1
     exec dbus-run-session -- "$0" "$@"
 fi
+
+window_manager=openbox
+if [[ "${1:-}" == --window-manager=* ]]; then
+    window_manager=${1#--window-manager=}
+    shift
+fi
+case "$window_manager" in
+    openbox | kwin) ;;
+    *)
+        echo "test-session.sh: unknown window manager '$window_manager' (openbox or kwin)" >&2
+        exit 2
+        ;;
+esac
 
 display_number=$((90 + RANDOM % 400))
 while [[ -e "/tmp/.X11-unix/X${display_number}" || -e "/tmp/.X${display_number}-lock" ]]; do
@@ -16,23 +37,72 @@ export DISPLAY=":${display_number}"
 
 Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
+wm_dir=""
 cleanup() {
-    kill "${openbox_pid:-}" 2>/dev/null || true
+    if [[ -n "${wm_pid:-}" ]]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
     kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
+    if [[ -n "$wm_dir" ]]; then
+        rm -rf "$wm_dir"
+    fi
 }
 trap cleanup EXIT
 
-for _ in $(seq 1 100); do
+# A loaded machine can take many seconds to start the display and the window manager; a
+# window manager started before the display is up ends at once, and tests would run without one.
+for _ in $(seq 1 600); do
     xprop -root >/dev/null 2>&1 && break
     sleep 0.05
 done
+if ! xprop -root >/dev/null 2>&1; then
+    echo "test-session.sh: Xvfb did not start on $DISPLAY" >&2
+    exit 1
+fi
 
-openbox --sm-disable >/dev/null 2>&1 &
-openbox_pid=$!
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+# The name the running window manager gives itself (_NET_WM_NAME of its check window).
+window_manager_name() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    [[ -n "$check" ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | sed -n 's/.*= "\(.*\)"/\1/p'
+}
 
-"$@"
+if [[ "$window_manager" == openbox ]]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 600); do
+        [[ "$(window_manager_name)" == Openbox ]] && break
+        sleep 0.05
+    done
+    if [[ "$(window_manager_name)" != Openbox ]]; then
+        echo "test-session.sh: openbox did not start on $DISPLAY" >&2
+        exit 1
+    fi
+else
+    # KWin gets a home, runtime folder and configuration of its own and no session bus: on the
+    # bus it would start kglobalaccel, whose key grabs outlive it.
+    wm_dir=$(mktemp -d)
+    mkdir -p "$wm_dir/home" "$wm_dir/runtime"
+    env -i PATH="$PATH" LANG=C.UTF-8 DISPLAY="$DISPLAY" HOME="$wm_dir/home" XDG_RUNTIME_DIR="$wm_dir/runtime" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$wm_dir/no-bus" KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb \
+        kwin_x11 --replace >"$wm_dir/kwin.log" 2>&1 &
+    wm_pid=$!
+    # KWin takes about half a second when the machine is idle.
+    for _ in $(seq 1 600); do
+        [[ "$(window_manager_name)" == KWin ]] && break
+        sleep 0.05
+    done
+    if [[ "$(window_manager_name)" != KWin ]]; then
+        echo "test-session.sh: KWin did not start on $DISPLAY; its log:" >&2
+        cat "$wm_dir/kwin.log" >&2
+        exit 1
+    fi
+fi
+
+if [[ -n "${QUILLET_COMMAND_PRELOAD:-}" ]]; then
+    LD_PRELOAD=$QUILLET_COMMAND_PRELOAD "$@"
+else
+    "$@"
+fi

@@ -83,6 +83,10 @@ void WindowLayerApplier::applyWindowLayer(QWindow *window,
     const QString normalized = normalizeWindowLayer(layer);
     const QRect geometry = window->geometry();
     const bool wasVisible = window->isVisible();
+    // A bottom window is an ordinary window to the window manager, which would activate it when
+    // it is mapped (KWin does); Qt's X11 platform maps a window with this property set with a
+    // user time of 0, which asks the window manager not to.
+    window->setProperty("_q_showWithoutActivating", normalized == BottomLayer);
 
     const Qt::WindowFlags target = WindowLayers::layerWindowFlags(normalized, launcherVisible);
     if (window->flags() != target) {

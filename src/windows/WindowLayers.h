@@ -38,7 +38,8 @@ public:
 
     // Gives `window` the flags of `layer` keeping its geometry and visibility. A visible window
     // also gets the layer's hints; a "bottom" one is lowered (now, on the next turn and 120 ms
-    // later) and never raised or activated; others are raised and activated when `activate` is set.
+    // later) and never raised or activated, not even by its mapping; others are raised and
+    // activated when `activate` is set.
     void applyWindowLayer(QWindow *window, const QString &layer, bool launcherVisible, bool activate) const;
 
 private:

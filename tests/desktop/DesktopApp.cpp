@@ -24,7 +24,6 @@ namespace DesktopTest {
 namespace {
 
 const QString NormalType = QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL");
-const QString DockType = QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK");
 const QString AboveState = QStringLiteral("_NET_WM_STATE_ABOVE");
 const QString BelowState = QStringLiteral("_NET_WM_STATE_BELOW");
 
@@ -97,7 +96,7 @@ QString layerOnX(WId window)
         return QStringLiteral("top");
     if (types == QStringList {NormalType} && !above && !below)
         return QStringLiteral("normal");
-    if (types == QStringList {DockType} && below && !above)
+    if (types == QStringList {NormalType} && below && !above)
         return QStringLiteral("bottom");
     return QStringLiteral("type [%1], state [%2]").arg(types.join(QLatin1Char(' ')), states.join(QLatin1Char(' ')));
 }

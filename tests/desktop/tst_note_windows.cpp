@@ -3,6 +3,7 @@
 // also while the desktop launcher is open.
 
 #include "DesktopApp.h"
+#include "DesktopInput.h"
 #include "LauncherDouble.h"
 #include "X11Probe.h"
 
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+
+#include <X11/keysym.h>
 
 using namespace DesktopTest;
 using namespace ProcessTest;
@@ -27,6 +30,13 @@ const QString SkipPager = QStringLiteral("_NET_WM_STATE_SKIP_PAGER");
 const QRect NoteGeometry(420, 180, 300, 440);
 // Overlaps the note, so that the stacking decides what the user sees.
 const QRect OrdinaryGeometry(300, 120, 640, 480);
+// Its left part sticks out from under the ordinary window, title, header and rows included.
+const QRect PeekingNoteGeometry(60, 300, 300, 440);
+// Places in a note window, from its top-left corner: on the header between the title and the
+// buttons, on the blank input row below the first todo, and on the empty body below the rows.
+const QPoint HeaderGrabPoint(160, 23);
+const QPoint InputRowPoint(80, 46 + 36 + 16);
+const QPoint BodyPoint(150, 300);
 // How long a stacking must hold: the app lowers a "bottom" window again 120 ms after showing it
 // and writes the layer hints again 160 ms after.
 constexpr int StackingSettleMs = 1000;
@@ -41,14 +51,13 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkGray); }
 };
 
-QJsonArray oneNote(const QString &layer, const QRect &geometry)
+// One visible note with a todo and, with `inputRow`, a blank row below it to type into.
+QJsonArray oneNote(const QString &layer, const QRect &geometry, bool inputRow = false)
 {
-    return {noteRecord(NoteId,
-                       geometry,
-                       layer,
-                       true,
-                       QStringLiteral("2025-03-10T09:00:00"),
-                       {todoRecord(QStringLiteral("1741597200001"), QStringLiteral("Water the plants"))})};
+    QJsonArray todos {todoRecord(QStringLiteral("1741597200001"), QStringLiteral("Water the plants"))};
+    if (inputRow)
+        todos.append(todoRecord(QStringLiteral("1741597200002"), QString()));
+    return {noteRecord(NoteId, geometry, layer, true, QStringLiteral("2025-03-10T09:00:00"), todos)};
 }
 
 // Both skip states, each exactly once.
@@ -74,11 +83,13 @@ private Q_SLOTS:
     void noteStoredOffScreenOpensOnIt();
     void layerStacking_data();
     void layerStacking();
+    void bottomNoteStaysBelowWhenUsed_data();
+    void bottomNoteStaysBelowWhenUsed();
     void topNoteGivesWayToOpenLauncher();
 
 private:
     // Starts the app on one visible note with `layer` at `geometry` and finds its window.
-    WId openNote(DesktopApp &app, const QString &layer, const QRect &geometry);
+    WId openNote(DesktopApp &app, const QString &layer, const QRect &geometry, bool inputRow = false);
 };
 
 void NoteWindowsTest::initTestCase()
@@ -91,10 +102,10 @@ void NoteWindowsTest::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
-WId NoteWindowsTest::openNote(DesktopApp &app, const QString &layer, const QRect &geometry)
+WId NoteWindowsTest::openNote(DesktopApp &app, const QString &layer, const QRect &geometry, bool inputRow)
 {
-    if (!app.isValid() || !app.seedNotes(oneNote(layer, geometry)) || !app.start({QStringLiteral("--autostart")})
-        || !app.waitForWindowsAt({geometry}))
+    if (!app.isValid() || !app.seedNotes(oneNote(layer, geometry, inputRow))
+        || !app.start({QStringLiteral("--autostart")}) || !app.waitForWindowsAt({geometry}))
         return 0;
     const WId window = app.windowAt(geometry);
     // The layer hints follow the mapping.
@@ -112,7 +123,7 @@ void NoteWindowsTest::noteOpensAsStored_data()
     QTest::newRow("normal") << QStringLiteral("normal") << QRect(1210, 530, 280, 400)
                             << QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL");
     QTest::newRow("bottom") << QStringLiteral("bottom") << QRect(60, 610, 360, 250)
-                            << QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK");
+                            << QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL");
 }
 
 void NoteWindowsTest::noteOpensAsStored()
@@ -200,6 +211,69 @@ void NoteWindowsTest::layerStacking()
     QVERIFY2(holdsFor([&] { return X11Probe::isStackedAbove(note, ordinary.winId()) == noteAbove; }, StackingSettleMs),
              "the stacking changed again");
     QCOMPARE(layerOnX(note), layer);
+    endApp(app);
+}
+
+void NoteWindowsTest::bottomNoteStaysBelowWhenUsed_data()
+{
+    QTest::addColumn<QString>("use");
+
+    QTest::newRow("clicked") << QStringLiteral("click");
+    QTest::newRow("typed into") << QStringLiteral("type");
+    QTest::newRow("dragged by its header") << QStringLiteral("drag");
+}
+
+// A bottom note that peeks out from under an ordinary window stays under it while the user
+// works with it.
+void NoteWindowsTest::bottomNoteStaysBelowWhenUsed()
+{
+    QFETCH(QString, use);
+
+    const QString typed = QStringLiteral("Buy milk");
+    const DesktopInput::Keyboard keyboard({typed});
+    QVERIFY(keyboard.isValid());
+    OrdinaryWindow ordinary(OrdinaryGeometry);
+    QVERIFY(X11Probe::bringToFront(&ordinary));
+    DesktopApp app;
+    const WId note = openNote(app, QStringLiteral("bottom"), PeekingNoteGeometry, true);
+    QVERIFY2(note, app.describe().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isStackedAbove(ordinary.winId(), note), X11Probe::WaitMs);
+    const QPoint origin = PeekingNoteGeometry.topLeft();
+
+    if (use == QLatin1String("drag")) {
+        const QPoint grab = origin + HeaderGrabPoint;
+        DesktopInput::pressButton(grab);
+        // The window manager takes the move over once the app has handled the press; until
+        // then motions only move the pointer. Nudge it until the window follows.
+        int nudge = 0;
+        QVERIFY2(waitFor([&] {
+                     DesktopInput::movePointer(grab + QPoint(0, ++nudge));
+                     return waitFor([&] { return X11Probe::rootGeometry(note).topLeft() != origin; }, 100);
+                 }),
+                 "the window never followed the pointer");
+        const QPoint offset(120, 60);
+        DesktopInput::moveThroughAndRelease({grab + offset / 2, grab + offset}, 25);
+        QTRY_COMPARE_WITH_TIMEOUT(X11Probe::rootGeometry(note).x(), origin.x() + offset.x(), X11Probe::WaitMs);
+        // The move is stored.
+        QTRY_COMPARE_WITH_TIMEOUT(storedGeometry(app.note(NoteId)), X11Probe::rootGeometry(note), X11Probe::WaitMs);
+    } else {
+        // Click once the input row shows its placeholder, as a person would.
+        const QPoint point = origin + (use == QLatin1String("type") ? InputRowPoint : BodyPoint);
+        QVERIFY2(waitFor([&] { return showsContent(note, QRect(InputRowPoint - QPoint(30, 10), QSize(60, 20))); }),
+                 app.describe().constData());
+        DesktopInput::click(point);
+        QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), note, X11Probe::WaitMs);
+        if (use == QLatin1String("type")) {
+            QVERIFY(keyboard.type(typed));
+            DesktopInput::pressKey(XK_Return);
+            QVERIFY2(waitFor([&] { return todoTexts(app.note(NoteId)).contains(typed); }), app.describe().constData());
+        }
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isStackedAbove(ordinary.winId(), note), X11Probe::WaitMs);
+    QVERIFY2(holdsFor([&] { return X11Probe::isStackedAbove(ordinary.winId(), note); }, StackingSettleMs),
+             "the note came above the ordinary window");
+    QCOMPARE(layerOnX(note), QStringLiteral("bottom"));
     endApp(app);
 }
 

@@ -25,10 +25,8 @@ QStringList windowType(const QWindow &window)
     return X11Probe::atomNames(window.winId(), "_NET_WM_WINDOW_TYPE");
 }
 
-QStringList expectedType(const QString &layer)
-{
-    return {layer == u"bottom"_s ? u"_NET_WM_WINDOW_TYPE_DOCK"_s : u"_NET_WM_WINDOW_TYPE_NORMAL"_s};
-}
+// Every layer is an ordinary window; the stay states tell the layers apart.
+const QStringList NormalType {u"_NET_WM_WINDOW_TYPE_NORMAL"_s};
 
 // The stay state Qt asks the window manager for, if any.
 QString stayState(const QString &layer)
@@ -89,7 +87,7 @@ void TestLayerHints::openedWindowCarriesLayerHints()
     openWithLayer(m_applier, view.get(), layer, false);
     QVERIFY(QTest::qWaitForWindowExposed(view.get(), X11Probe::WaitMs));
 
-    QTRY_COMPARE_WITH_TIMEOUT(windowType(*view), expectedType(layer), X11Probe::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(windowType(*view), NormalType, X11Probe::WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(states(*view).count(SkipTaskbar), 1, X11Probe::WaitMs);
     QCOMPARE(states(*view).count(SkipPager), 1);
     if (!stayState(layer).isEmpty())
@@ -114,7 +112,7 @@ void TestLayerHints::cyclingKeepsHintsAndGeometry()
 
         QVERIFY2(view->isVisible(), qPrintable(layer));
         QCOMPARE(view->flags(), WindowLayers::layerWindowFlags(layer, false));
-        QTRY_COMPARE_WITH_TIMEOUT(windowType(*view), expectedType(layer), X11Probe::WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(windowType(*view), NormalType, X11Probe::WaitMs);
         const auto described = [&view, &layer] { return (layer + u": "_s + states(*view).join(u' ')).toUtf8(); };
         if (!stayState(layer).isEmpty())
             QTRY_VERIFY2_WITH_TIMEOUT(
@@ -161,7 +159,7 @@ void TestLayerHints::hiddenWindowKeepsItsStatesAndStaysHidden()
     m_applier.applyLayerHints(view.get(), layer);
 
     QTRY_COMPARE_WITH_TIMEOUT(states(*view).count(SkipPager), 1, X11Probe::WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(windowType(*view), expectedType(layer), X11Probe::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(windowType(*view), NormalType, X11Probe::WaitMs);
     QCOMPARE(states(*view).count(SkipTaskbar), 1);
     QVERIFY(states(*view).contains(u"_QUILLET_TEST_STATE"_s));
     QVERIFY(!view->isVisible());

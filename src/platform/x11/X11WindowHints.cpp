@@ -46,7 +46,7 @@ QList<Atom> currentStates(Display *display, Window window, Atom netWmState)
 
 } // namespace
 
-void X11WindowHints::setLayerHints(QWindow *window, const QString &layer)
+void X11WindowHints::setLayerHints(QWindow *window, const QString &)
 {
     if (!window)
         return;
@@ -63,9 +63,12 @@ void X11WindowHints::setLayerHints(QWindow *window, const QString &layer)
     const Atom skipStates[] = {XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
                                XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
     const Atom windowTypeProperty = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    const bool bottom = layer == QLatin1String("bottom");
-    const Atom windowType
-        = XInternAtom(display, bottom ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    // Every layer is an ordinary window; a "bottom" one carries the stay-below state that Qt
+    // writes for Qt::WindowStaysOnBottomHint. A DOCK window with that state is put back among
+    // ordinary windows and raised by a click (openbox, KWin), and neither a DOCK nor a DESKTOP
+    // window can be moved by the user; a NORMAL one below stays below when clicked, typed into
+    // or dragged.
+    const Atom windowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
 
     // The window manager rewrites the states too, e.g. when Qt asks it to keep the window below;
     // holding the server makes the read and the replacement one step, so neither loses the other's.

@@ -17,7 +17,7 @@ public:
     X11WindowHints &operator=(const X11WindowHints &) = delete;
 
     // Adds _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER to the states already set and
-    // makes the window type DOCK for "bottom", NORMAL otherwise. Does nothing without a display.
+    // makes the window type NORMAL, whatever the layer. Does nothing without a display.
     void setLayerHints(QWindow *window, const QString &layer) override;
 
 private:
