@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -67,6 +68,8 @@ void CrashSafetyTest::killAfterDelays(std::array<Lane, Lanes> &lanes, const QEla
         = [&] { return std::all_of(lanes.cbegin(), lanes.cend(), [](const Lane &lane) { return lane.killed; }); };
     while (!allKilled()) {
         QCoreApplication::processEvents();
+        // Polls for "writing" often enough not to stretch the delays noticeably, and wakes for each kill.
+        qint64 pauseNs = 250000;
         for (Lane &lane : lanes) {
             if (lane.killed)
                 continue;
@@ -75,13 +78,18 @@ void CrashSafetyTest::killAfterDelays(std::array<Lane, Lanes> &lanes, const QEla
                     lane.writingSinceNs = clock.nsecsElapsed();
                 else
                     QVERIFY2(lane.writer->isRunning() && !deadline.hasExpired(), qPrintable(lane.writer->describe()));
-            } else if (clock.nsecsElapsed() - lane.writingSinceNs >= qint64(lane.delayUs) * 1000) {
+            }
+            if (lane.writingSinceNs < 0)
+                continue;
+            const qint64 leftNs = lane.writingSinceNs + qint64(lane.delayUs) * 1000 - clock.nsecsElapsed();
+            if (leftNs <= 0) {
                 QVERIFY(lane.writer->sendSignal(SIGKILL));
                 lane.killed = true;
+            } else {
+                pauseNs = std::min(pauseNs, leftNs);
             }
         }
-        // Short enough not to stretch the delays noticeably.
-        QThread::usleep(100);
+        QThread::usleep(ulong(pauseNs / 1000));
     }
 }
 
