@@ -3,6 +3,7 @@
 #include "NoteRecords.h"
 
 #include <QJsonObject>
+#include <QSet>
 
 namespace EventRecords {
 
@@ -29,9 +30,13 @@ void saveEvent(QJsonArray &events, const QVariantMap &event)
     QJsonObject record = QJsonObject::fromVariantMap(event);
     const QString now = NoteRecords::currentDateText();
     if (eventId(record).isEmpty()) {
-        // Stored ids may lie ahead of the clock; a new event must never take one of them.
+        // Stored ids may lie ahead of the clock; a new event must never take one of them. Each
+        // candidate is looked up in a set, so many stored events do not make this quadratic.
+        QSet<QString> taken;
+        for (const QJsonValue &stored : std::as_const(events))
+            taken.insert(eventId(stored));
         QString id = NoteRecords::newId();
-        while (!eventById(events, id).isEmpty())
+        while (taken.contains(id))
             id = NoteRecords::newId();
         record.insert(QStringLiteral("id"), id);
         record.insert(QStringLiteral("createdDate"), now);

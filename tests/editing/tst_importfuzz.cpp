@@ -24,7 +24,13 @@ using namespace EditingSupport;
 namespace {
 
 constexpr quint64 DefaultSeed = 20240601;
+// A sanitizer build pays several times as much for each case. A quarter of the cases still
+// makes every kind of package and every edit over a hundred times; other builds run them all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int DefaultCases = 2500;
+#else
 constexpr int DefaultCases = 10000;
+#endif
 constexpr qsizetype LargestBase = 64 * 1024;
 
 const QString WrongPackage = u"数据包格式不正确"_s;

@@ -25,10 +25,9 @@ using namespace Qt::Literals::StringLiterals;
 
 // The second screen starts here.
 constexpr QPoint SecondScreen(1920, 0);
-// Longer than the ten seconds fireworks run.
-constexpr int FireworksEndMs = 13000;
-// Longer than the 3.2 seconds the powder effect runs.
-constexpr int PowderEndMs = 6000;
+// How long each effect runs.
+constexpr int FireworksMs = 10000;
+constexpr int PowderMs = 3200;
 
 // Stands in for the main window: a plain window painted in one colour.
 class StandInWindow final : public QRasterWindow
@@ -76,6 +75,18 @@ bool showAt(StandInWindow &window, const QRect &geometry)
 QVariantList overlayParticles(QQuickView *overlay)
 {
     return overlay->rootObject()->property("powderParticles").toList();
+}
+
+// Checks that the overlay's effect is timed to end after `durationMs`, then ends it the way that
+// timer does rather than waiting it out.
+void finishEffect(QQuickView *overlay, int durationMs)
+{
+    QObject *timer = overlay->rootObject()->findChild<QObject *>(u"finishTimer"_s);
+    QVERIFY(timer);
+    QCOMPARE(timer->property("running").toBool(), true);
+    QCOMPARE(timer->property("repeat").toBool(), false);
+    QCOMPARE(timer->property("interval").toInt(), durationMs);
+    QVERIFY(QMetaObject::invokeMethod(timer, "triggered"));
 }
 
 } // namespace
@@ -172,7 +183,10 @@ private Q_SLOTS:
         host->triggerFireworksEffect();
         const QPointer<QQuickView> first = host->activeOverlay();
         QVERIFY(first);
-        QTRY_VERIFY_WITH_TIMEOUT(!first, FireworksEndMs);
+        finishEffect(first, FireworksMs);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!first);
         QCOMPARE(host->activeOverlay(), nullptr);
         QVERIFY(!main.window->isVisible());
 
@@ -213,7 +227,10 @@ private Q_SLOTS:
         QCOMPARE(first.value(u"color"_s).toString(), u"#ff123456"_s);
         QCOMPARE(log.count(u"effects: powder particles 2400 geometry"_s), 1);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!overlay, PowderEndMs);
+        finishEffect(overlay, PowderMs);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!overlay);
         QVERIFY(main.window->isVisible());
         QCOMPARE(main.window->geometry(), mainGeometry);
     }

@@ -129,10 +129,19 @@ QProcessEnvironment launchEnvironment(const PrivateHome &home, const QString &ru
     return environment;
 }
 
+// One more launch of the app while an instance runs.
+struct Launch
+{
+    const char *name; // also its argument, so the instance's routing of it can be told apart
+    Runtime runtime;
+    User user;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Runtime)
 Q_DECLARE_METATYPE(User)
+Q_DECLARE_METATYPE(QList<Launch>)
 
 class InstanceClaimTest final : public QObject
 {
@@ -150,9 +159,11 @@ private Q_SLOTS:
 private:
     // Starts `app` as the instance and checks it listens at `socketPath` and owns the store.
     void startInstance(AppProcess &app, const PrivateHome &home, const QString &socketPath);
-    // Runs one more launch to its end and checks that `instance` routed it.
-    void
-    launchAnother(AppProcess &instance, const QProcessEnvironment &environment, const QStringList &expectedProblems);
+    // Runs one more launch, with `argument`, to its end and checks that `instance` routed it.
+    void launchAnother(AppProcess &instance,
+                       const QProcessEnvironment &environment,
+                       const QStringList &expectedProblems,
+                       const QString &argument = QStringLiteral("another"));
     void stopInstance(AppProcess &instance, const PrivateHome &home, const QStringList &expectedProblems);
 };
 
@@ -171,16 +182,20 @@ void InstanceClaimTest::startInstance(AppProcess &app, const PrivateHome &home, 
 
 void InstanceClaimTest::launchAnother(AppProcess &instance,
                                       const QProcessEnvironment &environment,
-                                      const QStringList &expectedProblems)
+                                      const QStringList &expectedProblems,
+                                      const QString &argument)
 {
     AppProcess another(environment);
-    QVERIFY(another.start({QStringLiteral("another")}));
-    QVERIFY2(another.waitForExit(), "the launch kept running instead of handing over");
-    QVERIFY2(another.exitedCleanly(), qPrintable(another.describe()));
-    QCOMPARE(another.problemLines(), expectedProblems);
-    const QString routed = routingLine({appPath(), QStringLiteral("another")});
+    QVERIFY(another.start({argument}));
+    QVERIFY2(another.waitForExit(), qPrintable(argument + QStringLiteral(": kept running instead of handing over")));
+    QVERIFY2(another.exitedCleanly(), qPrintable(argument + QStringLiteral(": ") + another.describe()));
+    QVERIFY2(another.problemLines() == expectedProblems,
+             qPrintable(argument + QStringLiteral(": expected the problems\n") + expectedProblems.join(u'\n')
+                        + QStringLiteral("\n") + another.describe()));
+    const QString routed = routingLine({appPath(), argument});
     // Routed by the instance, so it did not run as one of its own.
-    QVERIFY2(waitFor([&] { return instance.routingLines().contains(routed); }), qPrintable(instance.describe()));
+    QVERIFY2(waitFor([&] { return instance.routingLines().contains(routed); }),
+             qPrintable(argument + QStringLiteral(": ") + instance.describe()));
 }
 
 void InstanceClaimTest::stopInstance(AppProcess &instance, const PrivateHome &home, const QStringList &expectedProblems)
@@ -196,36 +211,45 @@ void InstanceClaimTest::stopInstance(AppProcess &instance, const PrivateHome &ho
 void InstanceClaimTest::launchReachesTheOwner_data()
 {
     QTest::addColumn<Runtime>("instanceRuntime");
-    QTest::addColumn<Runtime>("anotherRuntime");
-    QTest::addColumn<User>("anotherUser");
+    QTest::addColumn<QList<Launch>>("launches");
 
-    QTest::newRow("USER unset") << Runtime::Private << Runtime::Private << User::Unset;
-    QTest::newRow("USER of another account") << Runtime::Private << Runtime::Private << User::Other;
-    QTest::newRow("launch without XDG_RUNTIME_DIR") << Runtime::Private << Runtime::Unset << User::Tester;
-    QTest::newRow("instance without XDG_RUNTIME_DIR") << Runtime::Unset << Runtime::Private << User::Tester;
-    QTest::newRow("both without XDG_RUNTIME_DIR") << Runtime::Unset << Runtime::Unset << User::Unset;
-    QTest::newRow("launch with a runtime folder open to all") << Runtime::Private << Runtime::Mode0755 << User::Tester;
-    QTest::newRow("both with a runtime folder open to all") << Runtime::Mode0755 << Runtime::Mode0755 << User::Tester;
-    QTest::newRow("launch with another user's runtime folder")
-        << Runtime::Private << Runtime::OtherUser << User::Tester;
+    // Each instance serves all the launches of its row, one after the other.
+    QTest::newRow("instance with a private runtime folder")
+        << Runtime::Private
+        << QList<Launch> {
+               {"USER unset", Runtime::Private, User::Unset},
+               {"USER of another account", Runtime::Private, User::Other},
+               {"launch without XDG_RUNTIME_DIR", Runtime::Unset, User::Tester},
+               {"launch with a runtime folder open to all", Runtime::Mode0755, User::Tester},
+               {"launch with another user's runtime folder", Runtime::OtherUser, User::Tester},
+               {"launch with a socket path too long", Runtime::TooLong, User::Tester},
+           };
+    QTest::newRow("instance without XDG_RUNTIME_DIR")
+        << Runtime::Unset
+        << QList<Launch> {
+               {"launch with a private runtime folder", Runtime::Private, User::Tester},
+               {"both without XDG_RUNTIME_DIR, USER unset", Runtime::Unset, User::Unset},
+           };
+    QTest::newRow("both with a runtime folder open to all")
+        << Runtime::Mode0755 << QList<Launch> {{"launch", Runtime::Mode0755, User::Tester}};
     QTest::newRow("both with another user's runtime folder")
-        << Runtime::OtherUser << Runtime::OtherUser << User::Tester;
-    QTest::newRow("launch with a socket path too long") << Runtime::Private << Runtime::TooLong << User::Tester;
-    QTest::newRow("both with a socket path too long") << Runtime::TooLong << Runtime::TooLong << User::Tester;
+        << Runtime::OtherUser << QList<Launch> {{"launch", Runtime::OtherUser, User::Tester}};
+    QTest::newRow("both with a socket path too long")
+        << Runtime::TooLong << QList<Launch> {{"launch", Runtime::TooLong, User::Tester}};
 }
 
 void InstanceClaimTest::launchReachesTheOwner()
 {
     QFETCH(Runtime, instanceRuntime);
-    QFETCH(Runtime, anotherRuntime);
-    QFETCH(User, anotherUser);
+    QFETCH(QList<Launch>, launches);
 
-    if ((instanceRuntime == Runtime::OtherUser || anotherRuntime == Runtime::OtherUser) && ::geteuid() != 0)
+    const bool root = ::geteuid() == 0;
+    if (instanceRuntime == Runtime::OtherUser && !root)
         QSKIP("Giving a runtime folder to another user needs root");
     PrivateHome home;
     RuntimeFolders runtimes;
     QVERIFY(home.isValid() && runtimes.isValid());
-    QVERIFY(runtimes.make(instanceRuntime) && runtimes.make(anotherRuntime));
+    QVERIFY(runtimes.make(instanceRuntime));
 
     const QString instanceFolder = instanceRuntime == Runtime::Private ? runtimes.path(Runtime::Private)
                                                                        : privateSocketFolder(privateTempFolder());
@@ -234,11 +258,19 @@ void InstanceClaimTest::launchReachesTheOwner()
     if (QTest::currentTestFailed())
         return;
 
-    launchAnother(instance,
-                  launchEnvironment(home, runtimes.path(anotherRuntime), anotherUser),
-                  runtimeWarnings(anotherRuntime, runtimes.path(anotherRuntime)));
-    if (QTest::currentTestFailed())
-        return;
+    for (const Launch &launch : launches) {
+        if (launch.runtime == Runtime::OtherUser && !root) {
+            qInfo("Skipped \"%s\": giving a runtime folder to another user needs root", launch.name);
+            continue;
+        }
+        QVERIFY2(runtimes.make(launch.runtime), launch.name);
+        launchAnother(instance,
+                      launchEnvironment(home, runtimes.path(launch.runtime), launch.user),
+                      runtimeWarnings(launch.runtime, runtimes.path(launch.runtime)),
+                      QString::fromLatin1(launch.name));
+        if (QTest::currentTestFailed())
+            return;
+    }
     stopInstance(instance, home, runtimeWarnings(instanceRuntime, runtimes.path(instanceRuntime)));
 }
 

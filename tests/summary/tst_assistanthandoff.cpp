@@ -27,14 +27,14 @@ const QString Prompt = u"请总结：\n1. [未完成] 写周报 \"$(rm -rf ~)\" 
 
 // Stands in for xdotool: logs every call, lists the windows and geometries the test gives it
 // and keeps a copy of the paste script's command line. While the file "hold" exists its
-// window search waits.
+// window search waits (with the real sleep).
 const QByteArray FakeXdotool = R"(#!/bin/sh
 dir="$FAKE_TOOLS_DIR"
 printf '%s\n' "$*" >> "$dir/xdotool.log"
 case "$1" in
 search)
     [ -e "$dir/script-arguments" ] || cat "/proc/$PPID/cmdline" > "$dir/script-arguments"
-    while [ -e "$dir/hold" ]; do sleep 0.05; done
+    while [ -e "$dir/hold" ]; do ")" SCRIPT_TOOLS_DIR R"(/sleep" 0.05; done
     cat "$dir/windows" 2>/dev/null
     ;;
 getwindowgeometry)
@@ -64,7 +64,7 @@ struct Window
 };
 
 // A fake gtk-launch and, when asked for, a fake xdotool, in a folder that is the first of the
-// test's two-folder search path.
+// test's search path.
 class FakeTools final
 {
 public:
@@ -219,7 +219,10 @@ void TestAssistantHandOff::cleanup()
 
 void TestAssistantHandOff::usePath(const FakeTools &tools)
 {
-    qputenv("PATH", QFile::encodeName(tools.path() + u':' + QStringLiteral(SCRIPT_TOOLS_DIR)));
+    // The fake tools, an instant sleep (the scripts' pauses are for a real window), the ordinary tools.
+    qputenv("PATH",
+            QFile::encodeName(tools.path() + u':' + QStringLiteral(SCRIPT_PAUSES_DIR) + u':'
+                              + QStringLiteral(SCRIPT_TOOLS_DIR)));
     qputenv("FAKE_TOOLS_DIR", QFile::encodeName(tools.path()));
 }
 
