@@ -267,8 +267,12 @@ private Q_SLOTS:
         window->setProperty("selectedNoteId", id);
         QTRY_VERIFY(m_scene->item(u"detailTodoRow_"_s + id + u"-a"_s));
         QCOMPARE(m_scene->item(u"detailTitleEditor"_s)->property("text").toString(), text);
-        QCOMPARE(unifiedBreaks(m_scene->item(u"todoEditor_"_s + id + u"-a"_s)->property("text").toString()),
-                 unifiedBreaks(text));
+        // A long todo shows its start, elided, until its editor takes the focus.
+        const QString shown
+            = unifiedBreaks(m_scene->item(u"todoEditor_"_s + id + u"-a"_s)->property("text").toString());
+        const QString whole = unifiedBreaks(text);
+        QVERIFY2(shown == whole || (shown.endsWith(u'…') && whole.startsWith(shown.chopped(1))),
+                 qPrintable(shown.left(200)));
         Walk walked = walkWindow(window);
         QVERIFY2(walked.failures.isEmpty(), qPrintable(walked.failures.join(u'\n')));
         QVERIFY2(showsStartOf(walked.shown, text), qPrintable(describe(walked.shown)));
