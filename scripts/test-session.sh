@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command inside a private desktop session: Xvfb, a window manager and a private D-Bus
 # session bus. Usage: scripts/test-session.sh [--window-manager=openbox|kwin] COMMAND [ARGS...]
-# The window manager is openbox unless named. Run inside a session (as ctest's KWin entries
-# do), it starts a display and window manager of its own and keeps the session's bus.
+# The window manager is openbox unless named. Each run has a display and a bus of its own, also
+# when run inside another session, as ctest runs each test that shows windows.
 set -euo pipefail
 
 # A sanitizer test run preloads the sanitizer runtime, which would check this script and the
@@ -11,10 +11,10 @@ if [[ -n "${LD_PRELOAD:-}" ]]; then
     exec env -u LD_PRELOAD QUILLET_COMMAND_PRELOAD="$LD_PRELOAD" "$0" "$@"
 fi
 
-if [[ -z "${QUILLET_IN_SESSION:-}" ]]; then
-    export QUILLET_IN_SESSION=1
-    exec dbus-run-session -- "$0" "$@"
+if [[ -z "${QUILLET_SESSION_BUS_STARTED:-}" ]]; then
+    exec env QUILLET_SESSION_BUS_STARTED=1 dbus-run-session -- "$0" "$@"
 fi
+unset QUILLET_SESSION_BUS_STARTED
 
 window_manager=openbox
 if [[ "${1:-}" == --window-manager=* ]]; then
@@ -29,13 +29,10 @@ case "$window_manager" in
         ;;
 esac
 
-display_number=$((90 + RANDOM % 400))
-while [[ -e "/tmp/.X11-unix/X${display_number}" || -e "/tmp/.X${display_number}-lock" ]]; do
-    display_number=$((display_number + 1))
-done
-export DISPLAY=":${display_number}"
-
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and names it once it accepts connections, so that sessions
+# started side by side never pick the same one.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_dir=""
 cleanup() {
@@ -45,6 +42,7 @@ cleanup() {
     fi
     kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
+    rm -f "$display_file"
     if [[ -n "$wm_dir" ]]; then
         rm -rf "$wm_dir"
     fi
@@ -54,13 +52,15 @@ trap cleanup EXIT
 # A loaded machine can take many seconds to start the display and the window manager; a
 # window manager started before the display is up ends at once, and tests would run without one.
 for _ in $(seq 1 600); do
-    xprop -root >/dev/null 2>&1 && break
+    [[ -s "$display_file" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.05
 done
-if ! xprop -root >/dev/null 2>&1; then
-    echo "test-session.sh: Xvfb did not start on $DISPLAY" >&2
+if [[ ! -s "$display_file" ]]; then
+    echo "test-session.sh: Xvfb did not start" >&2
     exit 1
 fi
+export DISPLAY=":$(head -n1 "$display_file")"
 
 # The name the running window manager gives itself (_NET_WM_NAME of its check window).
 window_manager_name() {
