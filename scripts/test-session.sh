@@ -70,14 +70,23 @@ window_manager_name() {
 }
 
 if [[ "$window_manager" == openbox ]]; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
+    # Seen once in dozens of sessions started side by side on two busy cores: openbox did not
+    # manage the display. One that ends early gets a second and third try, and its last words show.
+    wm_dir=$(mktemp -d)
+    openbox_starts=0
     for _ in $(seq 1 600); do
         [[ "$(window_manager_name)" == Openbox ]] && break
+        if [[ -z "${wm_pid:-}" ]] || ! kill -0 "$wm_pid" 2>/dev/null; then
+            ((openbox_starts < 3)) || break
+            openbox_starts=$((openbox_starts + 1))
+            openbox --sm-disable >"$wm_dir/openbox.log" 2>&1 &
+            wm_pid=$!
+        fi
         sleep 0.05
     done
     if [[ "$(window_manager_name)" != Openbox ]]; then
-        echo "test-session.sh: openbox did not start on $DISPLAY" >&2
+        echo "test-session.sh: openbox did not start on $DISPLAY; its log:" >&2
+        cat "$wm_dir/openbox.log" >&2
         exit 1
     fi
 else
