@@ -30,9 +30,10 @@ case "$window_manager" in
 esac
 
 # Xvfb picks a free display itself and names it once it accepts connections, so that sessions
-# started side by side never pick the same one.
+# started side by side never pick the same one. It looks from a random number on: a server still
+# ending on a display number removes the socket of a new server that took the number at once.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+Xvfb ":$((100 + RANDOM % 30000))" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_dir=""
 cleanup() {
