@@ -76,6 +76,23 @@ void printSummaryHeader(const std::string &what)
                 std::string(54, '-').c_str());
 }
 
+void printGoalRow(const char *label, int labelWidth, const std::vector<double> &values, double goalMs)
+{
+    const Summary summary = summarize(values);
+    std::printf("| %-*s | %3zu | %8.1f | %8.1f | %8.1f | %8.1f-%-8.1f | %-10s |\n",
+                labelWidth,
+                label,
+                summary.count,
+                summary.median,
+                summary.min,
+                summary.max,
+                summary.q1,
+                summary.q3,
+                summary.count == 0            ? "no runs"
+                    : summary.median < goalMs ? "met"
+                                              : "MISSED");
+}
+
 void printSummaryRow(const std::string &label, const std::vector<double> &values)
 {
     const Summary s = summarize(values);

@@ -28,5 +28,8 @@ Summary summarize(std::vector<double> values);
 void printSummaryHeader(const std::string &what);
 // Prints one table row: the summary of `values` under `label`.
 void printSummaryRow(const std::string &label, const std::vector<double> &values);
+// Prints one row of a table against a goal: the summary of `values` under `label`, padded to
+// `labelWidth`, and whether the median is below `goalMs`.
+void printGoalRow(const char *label, int labelWidth, const std::vector<double> &values, double goalMs);
 
 } // namespace ProcessBench

@@ -117,18 +117,7 @@ private:
 
 void printRow(const char *label, const std::vector<double> &values, double goalMs)
 {
-    const Summary summary = summarize(values);
-    std::printf("| %-58s | %3zu | %8.1f | %8.1f | %8.1f | %8.1f-%-8.1f | %-10s |\n",
-                label,
-                summary.count,
-                summary.median,
-                summary.min,
-                summary.max,
-                summary.q1,
-                summary.q3,
-                summary.count == 0            ? "no runs"
-                    : summary.median < goalMs ? "met"
-                                              : "MISSED");
+    printGoalRow(label, 58, values, goalMs);
 }
 
 } // namespace

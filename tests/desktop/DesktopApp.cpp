@@ -119,6 +119,18 @@ bool showsContent(WId window, const QRect &area)
     return false;
 }
 
+bool activateAndKeep(WId window)
+{
+    return ProcessTest::waitFor(
+        [window] {
+            if (X11Probe::activeWindow() != window)
+                X11Probe::requestActivate(window);
+            QTest::qWait(300);
+            return X11Probe::activeWindow() == window;
+        },
+        X11Probe::WaitMs);
+}
+
 bool typeInto(WId window, const TypingPlace &place, const DesktopInput::Keyboard &keyboard, const QString &text)
 {
     // Keys that reach the app before it has taken in its activation are lost, and a window
@@ -128,15 +140,7 @@ bool typeInto(WId window, const TypingPlace &place, const DesktopInput::Keyboard
     constexpr int Attempts = 3;
     constexpr int ShownWithinMs = 5000;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        const bool keepsFocus = ProcessTest::waitFor(
-            [window] {
-                if (X11Probe::activeWindow() != window)
-                    X11Probe::requestActivate(window);
-                QTest::qWait(300);
-                return X11Probe::activeWindow() == window;
-            },
-            X11Probe::WaitMs);
-        if (!keepsFocus)
+        if (!activateAndKeep(window))
             return false;
         DesktopInput::click(X11Probe::rootGeometry(window).topLeft() + place.click);
         if (!keyboard.type(text))

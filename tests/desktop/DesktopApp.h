@@ -65,6 +65,10 @@ struct TypingPlace
     QRect typedArea;
 };
 
+// Asks for `window` to be active until it keeps the focus for a moment: the app or the window
+// manager may still finish moving the focus around a window that has just shown.
+bool activateAndKeep(WId window);
+
 // Clicks into the field and types `text` there; true once the window shows it.
 bool typeInto(WId window, const TypingPlace &place, const DesktopInput::Keyboard &keyboard, const QString &text);
 

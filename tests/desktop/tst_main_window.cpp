@@ -40,20 +40,6 @@ WId waitForMainWindow(const DesktopApp &app, WId other = 0)
     return window != other ? window : 0;
 }
 
-// The app may still finish a deferred activation of the window it has just shown, which takes
-// the focus back; ask again until `window` keeps the focus for a moment.
-bool activateAndKeep(WId window)
-{
-    return waitFor(
-        [window] {
-            if (X11Probe::activeWindow() != window)
-                X11Probe::requestActivate(window);
-            QTest::qWait(300);
-            return X11Probe::activeWindow() == window;
-        },
-        X11Probe::WaitMs);
-}
-
 // A todo of 600,000 characters (Chinese and ASCII, no line break) and a short one.
 QJsonArray longTodoNote()
 {
