@@ -7,14 +7,15 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LongText.js
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
+    ${CMAKE_CURRENT_LIST_DIR}/components/DragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Toast.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/TodoListView.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/WallpaperBackdrop.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ActionButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/AddTodoBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DeleteDialog.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/DetailDragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailHeader.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailPane.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailRowActions.qml
@@ -27,7 +28,6 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteListView.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ProgressRow.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/RowSync.js
     ${CMAKE_CURRENT_LIST_DIR}/list/ScrollIndicatorTrack.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SearchBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SearchText.js
@@ -43,7 +43,6 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/TrashGlyph.qml
     ${CMAKE_CURRENT_LIST_DIR}/ListWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
-    ${CMAKE_CURRENT_LIST_DIR}/note/DragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/FocusRing.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml

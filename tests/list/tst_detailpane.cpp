@@ -379,18 +379,23 @@ private Q_SLOTS:
         QVERIFY(field->hasActiveFocus());
     }
 
-    // Enter on one line commits and moves to the add field; with wrapping it breaks the line and
-    // the text is committed only when the editor loses the focus.
+    // Enter commits and moves to the add field, with wrapping too; with wrapping Shift+Enter
+    // breaks the line, as in a note window, and the text is committed when the editor loses the
+    // focus. Without wrapping Shift+Enter is Enter.
     void enterInTodoEditor_data()
     {
         QTest::addColumn<bool>("wrapping");
-        QTest::newRow("one line") << false;
-        QTest::newRow("wrapping") << true;
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("one line") << false << Qt::KeyboardModifiers();
+        QTest::newRow("one line, shift") << false << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("wrapping") << true << Qt::KeyboardModifiers();
+        QTest::newRow("wrapping, shift") << true << Qt::KeyboardModifiers(Qt::ShiftModifier);
     }
 
     void enterInTodoEditor()
     {
         QFETCH(bool, wrapping);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
 
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, wrapping}}));
@@ -399,12 +404,12 @@ private Q_SLOTS:
         QTRY_VERIFY(editor->hasActiveFocus());
         QTest::keyClick(scene.window, Qt::Key_End);
         typeText(scene, "1");
-        QTest::keyClick(scene.window, Qt::Key_Return);
+        QTest::keyClick(scene.window, Qt::Key_Return, modifiers);
         typeText(scene, "2");
         const auto storedText = [&scene] {
             return scene.storedNote(u"n1"_s).value(u"todos"_s).toArray().at(1).toObject().value(u"text"_s).toString();
         };
-        if (!wrapping) {
+        if (!wrapping || modifiers == Qt::NoModifier) {
             QCOMPARE(storedText(), u"Beta1"_s);
             QVERIFY(scene.paneItem(u"addTodoField"_s)->hasActiveFocus());
             QCOMPARE(scene.paneItem(u"addTodoField"_s)->property("text").toString(), u"2"_s);
