@@ -8,8 +8,10 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/components/LongText.js
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
     ${CMAKE_CURRENT_LIST_DIR}/components/DragHandle.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/FocusRing.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/RowActions.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Toast.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/TodoListView.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/WallpaperBackdrop.qml
@@ -18,7 +20,6 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/DeleteDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailHeader.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailPane.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/DetailRowActions.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailRowSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoList.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoRow.qml
@@ -43,13 +44,11 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/TrashGlyph.qml
     ${CMAKE_CURRENT_LIST_DIR}/ListWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
-    ${CMAKE_CURRENT_LIST_DIR}/note/FocusRing.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteHeader.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteScrollBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteTheme.qml
-    ${CMAKE_CURRENT_LIST_DIR}/note/RowActions.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoList.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/SettingsWindow.qml

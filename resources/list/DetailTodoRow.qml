@@ -26,7 +26,8 @@ Item {
     property string noteId: ""
 
     readonly property bool dragged: listView.dragTodoId !== "" && listView.dragTodoId === todoId
-    readonly property bool active: rowHover.hovered || actions.menuShown || actions.confirmingDelete || dragged
+    readonly property bool menuOpen: listView.menuTodoId !== "" && listView.menuTodoId === todoId
+    readonly property bool active: rowHover.hovered || menuOpen || actions.confirmingDelete || dragged
     readonly property bool stripe: pane.priorityStyle !== "simple" && hasColour
     readonly property color dotColor: pane.priorityColor(priority)
 
@@ -95,7 +96,7 @@ Item {
     objectName: "detailTodoRow_" + todoId
     width: ListView.view ? ListView.view.width : 0
     height: pane.wrapping ? Math.max(pane.rowHeight, editor.contentHeight + 8) : pane.rowHeight
-    z: dragged ? 60 : (actions.menuShown ? 20 : 1)
+    z: dragged ? 60 : (menuOpen ? 20 : 1)
     transform: Translate { y: row.shownOffset }
 
     Component.onCompleted: {
@@ -254,16 +255,26 @@ Item {
             }
         }
 
-        DetailRowActions {
+        RowActions {
             id: actions
             objectName: "rowActions"
             anchors.right: parent.right
             anchors.rightMargin: 12
             height: parent.height
-            scene: row.scene
+            lightTheme: row.scene.lightTheme
+            focusColor: row.scene.toolbarAccentActiveColor
+            confirmColor: row.scene.redColor
+            trashIcon: "qrc:/assets/trash-muted.svg"
+            trashHoverIcon: "qrc:/assets/trash-hover.svg"
+            restWidth: 16
+            activeWidth: 52
+            buttonMargin: 2
+            topAligned: true
             rowActive: row.active
             priority: row.priority
             dotColor: row.dotColor
+            menuOpen: row.menuOpen
+            onMenuWanted: open => row.listView.setMenuOpen(row.todoId, open)
             onPriorityPicked: value => app.setNoteTodoPriority(row.noteId, row.todoId, value)
             onDeleteRequested: app.deleteNoteTodo(row.noteId, row.todoId)
         }

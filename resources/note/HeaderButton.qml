@@ -1,4 +1,5 @@
 import QtQuick
+import "../components"
 
 // A header button: its icon over a hover square, and its tooltip below while hovered.
 Item {
@@ -46,7 +47,7 @@ Item {
     FocusRing {
         objectName: "focusRing"
         target: hoverSquare
-        theme: button.theme
+        color: button.theme.focusColor
         // The ring goes round the hover square but follows the button's focus.
         active: button.activeFocus
     }

@@ -330,7 +330,7 @@ Item {
 
     FocusRing {
         target: checkBox
-        theme: row.theme
+        color: row.theme.focusColor
     }
 
     Item {
@@ -383,7 +383,15 @@ Item {
         id: actions
         anchors.right: parent.right
         height: parent.height
-        theme: row.theme
+        lightTheme: row.theme.light
+        focusColor: row.theme.focusColor
+        confirmColor: "#ff5f57"
+        trashIcon: "image://assets/trash-muted"
+        trashHoverIcon: "image://assets/trash-hover"
+        restWidth: 42
+        activeWidth: 42
+        buttonMargin: 0
+        topAligned: false
         rowActive: row.active
         priority: row.priority
         dotColor: row.dotColor

@@ -524,10 +524,11 @@ private Q_SLOTS:
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
         QQuickItem *row = scene.row(u"b"_s);
         QTest::mouseMove(scene.window, centreOf(row));
-        QQuickItem *zone = findItem(row, u"priorityDotZone"_s);
+        QTRY_VERIFY(findItem(row, u"priorityDotArea"_s));
+        QQuickItem *zone = findItem(row, u"priorityDotArea"_s);
         QTRY_VERIFY(zone->isVisible());
         QTest::mouseMove(scene.window, centreOf(zone));
-        QQuickItem *menu = findItem(row, u"priorityMenu"_s);
+        QPointer<QQuickItem> menu = findItem(row, u"priorityMenu"_s);
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(row->z(), 20.0);
         QVERIFY(!findItem(row, u"priorityStripe"_s)->isVisible());
@@ -538,7 +539,8 @@ private Q_SLOTS:
         QVERIFY(findItem(row, u"priorityStripe"_s)->isVisible());
         QCOMPARE(scene.paneItem(u"priorityCountText"_s)->property("text").toString(), u"优先 1 项"_s);
         QTest::mouseMove(scene.window, centreOf(scene.paneItem(u"progressText"_s)));
-        QTRY_VERIFY(!menu->isVisible());
+        // The controls go with the row's hover, the menu with them.
+        QTRY_VERIFY(menu.isNull() || !menu->isVisible());
     }
 
     // The note actions hand the note to the scene's calendar chooser and delete dialog.
