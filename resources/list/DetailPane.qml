@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quillet
 import "../components/Priorities.js" as Priorities
 
 // The right-hand pane of the main window: the selected note's title, date, actions, progress,

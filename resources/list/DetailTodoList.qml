@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import "../components"
+import Quillet
 
 // The selected note's todos. The list reaches 7 px further left than the pane's content: the
 // rows' drag handles sit in that gutter, left of the rows.

@@ -1,5 +1,5 @@
 import QtQuick
-import "../components"
+import Quillet
 import "../components/LongText.js" as LongText
 
 // One todo of the selected note: drag handle, checkbox, editor, priority dot and delete button.

@@ -1,5 +1,5 @@
 import QtQuick
-import "../components"
+import Quillet
 
 // A header button: its icon over a hover square, and its tooltip below while hovered.
 Item {

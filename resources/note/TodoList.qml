@@ -1,5 +1,5 @@
 import QtQuick
-import "../components"
+import Quillet
 
 // The note's todo rows: the shared list over the controller's rows, with the note window's own
 // row and editing flow. Every edit goes through the controller by display index.

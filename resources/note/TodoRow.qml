@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
-import "../components"
+import Quillet
 import "../components/LongText.js" as LongText
 import "../components/Priorities.js" as Priorities
 
