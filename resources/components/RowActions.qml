@@ -38,7 +38,7 @@ Item {
     signal menuWanted(bool open)
 
     // The row's controls while they exist.
-    property Item controlsItem: null
+    property var controlsItem: null
     readonly property bool keyboardFocused: controlsItem ? controlsItem.keyboardFocused : false
 
     // The point (in `item`'s coordinates) lies on the open menu or on the dot that opens it.
@@ -234,7 +234,8 @@ Item {
                     anchors.centerIn: parent
                     width: 14
                     height: 14
-                    sourceSize: Qt.size(14, 14)
+                    sourceSize.width: 14
+                    sourceSize.height: 14
                     source: deleteArea.containsMouse ? actions.trashHoverIcon : actions.trashIcon
                     opacity: actions.confirmingDelete ? 0 : 0.85
 

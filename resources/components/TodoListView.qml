@@ -21,7 +21,7 @@ ListView {
     property Item activeEditor: null
     // The row of the active editor. The view's current item is no use here: making a row
     // current gives it the focus scope's focus, away from its editor.
-    property Item focusedRow: null
+    property var focusedRow: null
 
     // Dragging an open row: positions are in the list's content coordinates.
     property string dragTodoId: ""
@@ -42,6 +42,11 @@ ListView {
     // A drop asks for todo `todoId` of note `noteId` to move to open row `target`.
     signal moveRequested(string noteId, string todoId, int target)
 
+    // The delegate of a row, with the functions of its scene's row; null when not created.
+    function rowItem(index: int): var {
+        return itemAtIndex(index)
+    }
+
     function setMenuOpen(todoId: string, open: bool) {
         if (open)
             menuTodoId = todoId
@@ -53,7 +58,7 @@ ListView {
     function closeMenuUnlessAt(item: Item, x: real, y: real) {
         if (menuTodoId === "")
             return
-        const row = itemAtIndex(rows.indexOf(menuTodoId))
+        const row = rowItem(rows.indexOf(menuTodoId))
         if (!row || !row.menuZoneContains(item, x, y))
             menuTodoId = ""
     }
@@ -66,7 +71,7 @@ ListView {
     }
 
     // The row's editor took the keyboard focus.
-    function rowFocused(row: Item, editor: Item) {
+    function rowFocused(row: var, editor: Item) {
         activeEditor = editor
         focusedRow = row
         if (focusTodoId === row.todoId)
@@ -124,7 +129,7 @@ ListView {
         ++focusRuns
         currentIndex = index
         revealRow(index)
-        const row = itemAtIndex(index)
+        const row = rowItem(index)
         if (row && row.takeFocus())
             clearFocusRequest()
         else
@@ -201,7 +206,7 @@ ListView {
         return target > dragStartIndex ? slot.top + slot.height - dragHeight : slot.top
     }
 
-    function beginDrag(row: Item, pointerY: real) {
+    function beginDrag(row: var, pointerY: real) {
         // A drop still settling keeps its commit; the new press waits for the next one.
         if (row.completed || dragTodoId !== "" || pendingCommit !== null)
             return
