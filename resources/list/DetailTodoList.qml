@@ -7,7 +7,8 @@ import Quillet
 Item {
     id: holder
 
-    required property Item pane
+    // The detail pane (DetailPane): its colours, rows and settings.
+    required property var pane
     readonly property alias view: list
 
     TodoListView {

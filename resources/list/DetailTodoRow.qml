@@ -13,7 +13,8 @@ Item {
     required property bool completed
     required property string priority
     required property bool hasColour
-    required property Item pane
+    // The detail pane (DetailPane): its colours, rows and settings.
+    required property var pane
     // The list the row lies in, with its drag.
     required property TodoListView listView
 

@@ -6,7 +6,8 @@ import QtQuick.Layouts
 RowLayout {
     id: progress
 
-    required property Item pane
+    // The detail pane (DetailPane): its colours, rows and settings.
+    required property var pane
     readonly property var scene: pane.scene
     // Counted as the note window counts: a blank row is not a todo.
     readonly property int completed: pane.hasNote ? pane.detailTodosModel.completedCount : 0
