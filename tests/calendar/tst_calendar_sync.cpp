@@ -19,6 +19,8 @@ const QString Update = u"updateSchedule"_s;
 const QString NoteId = u"1718000000000"_s;
 const QDate Day(2025, 6, 9);
 const QDateTime Now(QDate(2025, 6, 9), QTime(10, 0, 5));
+// A hanging call is given up after this; the client test waits out the app's own time-out.
+constexpr int HangTimeoutMs = 1500;
 const QString Thirty = u"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"_s;
 
 QJsonObject todo(const QString &id, const QString &text, bool completed = false)
@@ -44,9 +46,9 @@ QJsonArray mixedTodos()
             todo(u"14"_s, u"  写周报  "_s)};
 }
 
-SyncResult sync(const QJsonObject &syncedNote, QDate date)
+SyncResult sync(const QJsonObject &syncedNote, QDate date, int callTimeoutMs = CalendarNames::CallTimeoutMs)
 {
-    CalendarSyncService service;
+    CalendarSyncService service(QDBusConnection::sessionBus(), callTimeoutMs);
     return service.syncNoteTodos(syncedNote, date, Now);
 }
 
@@ -419,8 +421,8 @@ void TestCalendarSync::hangingServer()
         ignoreTodoFailure(id);
     QElapsedTimer elapsed;
     elapsed.start();
-    const SyncResult result = sync(note(todos), Day);
-    QVERIFY2(elapsed.elapsed() < 2 * CalendarNames::CallTimeoutMs, qPrintable(QString::number(elapsed.elapsed())));
+    const SyncResult result = sync(note(todos), Day, HangTimeoutMs);
+    QVERIFY2(elapsed.elapsed() < 2 * HangTimeoutMs, qPrintable(QString::number(elapsed.elapsed())));
 
     QCOMPARE(server.account().callCount(hanging), syncedBefore ? 1 : creates + 1);
     QCOMPARE(server.account().callCount(Create), creates + (syncedBefore ? 0 : 1));
