@@ -52,6 +52,11 @@ printf '%s\n' "$*" >> "$FAKE_TOOLS_DIR/gtk-launch.log"
 )";
 
 // Where the fake windows sit on the screen.
+// The prompt call's time-out in the cases: the double's slow reply comes 4 s late, beyond it
+// as beyond the app's own.
+constexpr int PromptTimeoutMs = 500;
+static_assert(AssistantClient::PromptTimeoutMs < 4000);
+
 constexpr int WindowLeft = 40;
 constexpr int WindowTop = 30;
 
@@ -291,7 +296,7 @@ void TestAssistantHandOff::compatibilityDelivery()
     QVERIFY(!assistant || assistant->isServing());
 
     expectNativeFailureWarnings(assistant != nullptr);
-    QCOMPARE(AssistantHandOff().sendPromptToUosAi(Prompt), Sent);
+    QCOMPARE(AssistantHandOff(QDBusConnection::sessionBus(), PromptTimeoutMs).sendPromptToUosAi(Prompt), Sent);
 
     QCOMPARE(tools.xdotoolCalls(), QStringList({Search, u"getwindowgeometry --shell 22"_s}) + deliveryCalls(window));
     // The script's text is fixed; its only argument is the cold-start digit.
