@@ -1,4 +1,5 @@
 #include "CalendarServerDouble.h"
+#include "TestMain.h"
 #include "calendar/CalendarEncoding.h"
 #include "calendar/CalendarNames.h"
 #include "calendar/CalendarSyncService.h"
@@ -491,5 +492,5 @@ void TestCalendarSync::dateFromNote()
     QCOMPARE(server.account().events().constFirst().description, u"来自Quillet待办：%1"_s.arg(title));
 }
 
-QTEST_GUILESS_MAIN(TestCalendarSync)
+QUILLET_TEST_GUILESS_MAIN(TestCalendarSync)
 #include "tst_calendar_sync.moc"

@@ -5,6 +5,7 @@
 #include "EditingSupport.h"
 #include "EffectViews.h"
 #include "EffectsLog.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 #include "app/TodoApp.h"
 
@@ -102,5 +103,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(EffectsAppTest)
+QUILLET_TEST_MAIN(EffectsAppTest)
 #include "tst_effectsapp.moc"

@@ -4,6 +4,7 @@
 
 #include "EffectViews.h"
 #include "EffectsLog.h"
+#include "TestMain.h"
 #include "effects/EffectsHost.h"
 #include "effects/PowderParticles.h"
 
@@ -312,12 +313,18 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
+namespace {
+
+int run(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREENS);
     QGuiApplication app(argc, argv);
     EffectsHostTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+} // namespace
+
+QUILLET_TEST_RUN(run)
 
 #include "tst_effectshost.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "store/SettingsStore.h"
 
@@ -124,5 +125,5 @@ void TestSettingsStore::commitWritesBeforeItAnnounces()
     QCOMPARE(themeInFile, u"dark"_s);
 }
 
-QTEST_GUILESS_MAIN(TestSettingsStore)
+QUILLET_TEST_GUILESS_MAIN(TestSettingsStore)
 #include "tst_settingsstore.moc"

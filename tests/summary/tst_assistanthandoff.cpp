@@ -1,4 +1,5 @@
 #include "AssistantDouble.h"
+#include "TestMain.h"
 #include "summary/AssistantHandOff.h"
 
 #include <QClipboard>
@@ -433,5 +434,5 @@ void TestAssistantHandOff::busyDuringCompatibilityDelivery()
     QCOMPARE(tools.xdotoolCalls().count(u"key --clearmodifiers ctrl+v"_s), 1);
 }
 
-QTEST_MAIN(TestAssistantHandOff)
+QUILLET_TEST_MAIN(TestAssistantHandOff)
 #include "tst_assistanthandoff.moc"
