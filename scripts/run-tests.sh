@@ -12,6 +12,8 @@ clang_format_files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests be
 echo "== clang-format check"
 # shellcheck disable=SC2086
 clang-format --dry-run --Werror $clang_format_files
+echo "== folder dependencies check"
+python3 scripts/check-folders.py
 
 run_suite() {
     local build_dir=$1 build_type=$2
@@ -19,6 +21,11 @@ run_suite() {
     echo "== configure and build $build_dir"
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DQUILLET_WERROR=ON "$@"
     cmake --build "$build_dir" -j "$jobs"
+    if [ "$build_type" = Release ]; then
+        # Every scene and component of the QML module, warnings as errors (resources/.qmllint.ini).
+        echo "== qmllint"
+        cmake --build "$build_dir" --target all_qmllint
+    fi
     echo "== test $build_dir"
     scripts/test-session.sh ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"
 }

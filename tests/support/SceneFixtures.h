@@ -122,7 +122,7 @@ public:
 };
 
 // A note window as the app shows it: a started TodoApp on the seeded note, and a frameless,
-// translucent view showing qrc:/NoteWindow.qml with its controller.
+// translucent view showing note/NoteWindow.qml with its controller.
 class NoteScene final
 {
 public:
@@ -152,7 +152,7 @@ public:
         view->rootContext()->setContextProperty(u"noteController"_s, controller);
         view->rootContext()->setContextProperty(u"app"_s, app.get());
         AssetIconProvider::install(view->engine());
-        view->setSource(QUrl(u"qrc:/NoteWindow.qml"_s));
+        view->setSource(QUrl(u"qrc:/qt-project.org/imports/Quillet/note/NoteWindow.qml"_s));
         if (view->status() != QQuickView::Ready || !view->rootObject())
             return false;
         view->show();

@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "shell/AboutDialog.h"
+#include "tray/AboutDialog.h"
 
 #include <DAboutDialog>
 #include <DLabel>

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
-#include "store/StorageLocation.h"
+#include "files/StorageLocation.h"
 
 #include <QStandardPaths>
 #include <QTest>

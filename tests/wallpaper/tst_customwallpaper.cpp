@@ -3,7 +3,7 @@
 
 #include "TestMain.h"
 #include "WallpaperTestSupport.h"
-#include "shell/FileChooser.h"
+#include "platform/FileChooser.h"
 #include "wallpaper/CustomWallpaper.h"
 
 #include <QBuffer>

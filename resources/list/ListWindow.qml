@@ -1,9 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import org.deepin.dtk 1.0 as D
-import "components"
-import "list"
-import "list/SearchText.js" as SearchText
+import Quillet
+import "SearchText.js" as SearchText
 
 // The main window: every note in a searchable sidebar list, the selected one in the detail
 // pane, over a wallpaper under tinted glass. Closing only hides it; the host builds a fresh

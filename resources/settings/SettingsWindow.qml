@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import org.deepin.dtk 1.0 as D
-import "settings"
+import Quillet
 
 // The settings window: a navigation column with five pages beside the selected page. Every
 // control writes through "app"; closing only hides the window, so its state stays for the
