@@ -26,6 +26,7 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/HighlightText.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ListWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/MainWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteListView.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ProgressRow.qml

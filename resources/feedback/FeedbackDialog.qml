@@ -8,7 +8,7 @@ import Quillet
 Popup {
     id: dialog
 
-    required property QtObject scene
+    required property ListWindow scene
     readonly property alias contentField: contentArea
     readonly property alias contactField: contactInput
 

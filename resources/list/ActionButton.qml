@@ -4,7 +4,7 @@ import QtQuick
 Item {
     id: button
 
-    required property var scene
+    required property ListWindow scene
     required property string label
     required property url restIcon
     required property url hoverIcon

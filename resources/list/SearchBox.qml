@@ -4,7 +4,7 @@ import QtQuick
 Item {
     id: box
 
-    required property QtObject scene
+    required property ListWindow scene
     readonly property alias field: searchField
     readonly property alias text: searchField.text
 

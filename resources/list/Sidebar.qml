@@ -6,7 +6,7 @@ import QtQuick
 Item {
     id: sidebar
 
-    required property QtObject scene
+    required property ListWindow scene
     // The notes that match the search, newest first (NotesListModel).
     required property var notesModel
     readonly property alias searchBox: searchBox

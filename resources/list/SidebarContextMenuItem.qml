@@ -4,7 +4,7 @@ import QtQuick
 Item {
     id: item
 
-    required property QtObject scene
+    required property ListWindow scene
     // Base name of the themed icon.
     required property string icon
     required property string label
