@@ -50,7 +50,7 @@ Item {
             finishTimer.restart()
             surface.clearSky()
             fireworkLastTick = Date.now()
-            Qt.callLater(beginFireworks)
+            beginTimer.restart()
         } else {
             finishTimer.interval = powderDurationMs
             finishTimer.restart()
@@ -115,6 +115,13 @@ Item {
         id: finishTimer
         objectName: "finishTimer"
         onTriggered: overlay.finish()
+    }
+
+    // The first launches come on the next turn of the event loop.
+    Timer {
+        id: beginTimer
+        interval: 0
+        onTriggered: overlay.beginFireworks()
     }
 
     Timer {
