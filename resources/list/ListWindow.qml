@@ -144,9 +144,10 @@ D.ApplicationWindow {
             console.log(text)
     }
 
-    // The window opens its dialogs on these.
+    // The window opens its dialogs and ends the editing on these.
     signal calendarSyncDateRequested(string noteId)
     signal deleteDialogRequested()
+    signal inputFocusClearRequested(point windowPoint)
 
     function chooseCalendarSyncDate(noteId: string) {
         if (noteId !== "")
@@ -157,6 +158,11 @@ D.ApplicationWindow {
         contextDeleteNoteId = noteId
         contextDeleteNoteTitle = title
         deleteDialogRequested()
+    }
+
+    // A press outside every text field ends the editing; `point` is in window coordinates.
+    function clearInputFocusAt(point: point) {
+        inputFocusClearRequested(point)
     }
 
     onSearchTermChanged: notesModel.searchTerm = searchTerm

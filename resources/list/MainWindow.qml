@@ -22,19 +22,17 @@ ListWindow {
         notify("已新建待办窗口")
     }
 
-    // A press outside every text field ends the editing; `point` is in window coordinates.
-    function clearInputFocusAt(point: point) {
+    onSelectedNoteIdChanged: detailPane.syncDetailTodos(true)
+    onCalendarSyncDateRequested: noteId => syncDateDialog.openForNote(noteId)
+    onDeleteDialogRequested: deleteDialog.open()
+    onInputFocusClearRequested: windowPoint => {
         const searchBox = sidebar.searchBox
-        if (searchBox.contains(searchBox.mapFromItem(null, point)) || detailPane.holdsInputAt(point))
+        if (searchBox.contains(searchBox.mapFromItem(null, windowPoint)) || detailPane.holdsInputAt(windowPoint))
             return
         searchBox.field.focus = false
         detailPane.clearInputFocus()
         content.forceActiveFocus()
     }
-
-    onSelectedNoteIdChanged: detailPane.syncDetailTodos(true)
-    onCalendarSyncDateRequested: noteId => syncDateDialog.openForNote(noteId)
-    onDeleteDialogRequested: deleteDialog.open()
 
     Component.onCompleted: {
         // The model outlives the scene: a fresh scene starts without a search.
