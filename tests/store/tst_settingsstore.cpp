@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "store/SettingsStore.h"
 #include "store/SettingsUpdates.h"
@@ -237,5 +238,5 @@ void TestSettingsStore::openingTheStorageFolderSaysWhetherItOpened()
     QCOMPARE(opener.opened, fileManager ? QList<QUrl> {QUrl::fromLocalFile(folder.storageFolder())} : QList<QUrl>());
 }
 
-QTEST_GUILESS_MAIN(TestSettingsStore)
+QUILLET_TEST_GUILESS_MAIN(TestSettingsStore)
 #include "tst_settingsstore.moc"

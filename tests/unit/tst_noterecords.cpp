@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "records/NoteRecords.h"
 
 #include <QJsonDocument>
@@ -155,5 +156,5 @@ void TestNoteRecords::newIdsGrowWithinAMillisecond()
     }
 }
 
-QTEST_GUILESS_MAIN(TestNoteRecords)
+QUILLET_TEST_GUILESS_MAIN(TestNoteRecords)
 #include "tst_noterecords.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 #include "store/SettingsStore.h"
@@ -240,5 +241,5 @@ void TestSettings::settingsChangedFollowsTheWrite()
     QCOMPARE(themesSeenInFile, (QStringList {u"dark"_s, u"light"_s}));
 }
 
-QTEST_MAIN(TestSettings)
+QUILLET_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"
