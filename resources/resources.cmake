@@ -26,6 +26,7 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/HighlightText.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ListWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/MainWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteListView.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ProgressRow.qml
@@ -142,3 +143,22 @@ foreach(quillet_variant light dark)
         QT_RESOURCE_ALIAS assets/default-main-wallpaper-source-${quillet_variant}.jpg)
     list(APPEND QUILLET_RESOURCE_FILES ${quillet_copy})
 endforeach()
+
+# qmllint reads the module's imports from the build's qml folder before Qt's. Where the
+# distribution's Qt5Compat.GraphicalEffects.private lacks its type description, a copy of that
+# module with the description of resources/lint/ stands in for it there, for the lint only.
+set(quillet_gfx_private ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_QML}/Qt5Compat/GraphicalEffects/private)
+if(EXISTS ${quillet_gfx_private}/qmldir AND NOT EXISTS ${quillet_gfx_private}/plugins.qmltypes)
+    set(quillet_gfx_lint_dir ${CMAKE_BINARY_DIR}/qml/Qt5Compat/GraphicalEffects/private)
+    set(quillet_gfx_qmldir "module Qt5Compat.GraphicalEffects.private\ntypeinfo plugins.qmltypes\n")
+    file(GLOB quillet_gfx_files RELATIVE ${quillet_gfx_private} ${quillet_gfx_private}/*.qml)
+    foreach(quillet_gfx_file IN LISTS quillet_gfx_files)
+        configure_file(${quillet_gfx_private}/${quillet_gfx_file} ${quillet_gfx_lint_dir}/${quillet_gfx_file} COPYONLY)
+        get_filename_component(quillet_gfx_type ${quillet_gfx_file} NAME_WE)
+        string(APPEND quillet_gfx_qmldir "${quillet_gfx_type} 1.0 ${quillet_gfx_file}\n")
+    endforeach()
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/lint/graphicaleffects-private.qmltypes
+        ${quillet_gfx_lint_dir}/plugins.qmltypes COPYONLY)
+    file(WRITE ${quillet_gfx_lint_dir}/qmldir.new "${quillet_gfx_qmldir}")
+    file(COPY_FILE ${quillet_gfx_lint_dir}/qmldir.new ${quillet_gfx_lint_dir}/qmldir ONLY_IF_DIFFERENT)
+endif()

@@ -7,7 +7,7 @@ import org.deepin.dtk 1.0 as D
 Popup {
     id: dialog
 
-    required property QtObject scene
+    required property ListWindow scene
 
     objectName: "deleteDialog"
     parent: Overlay.overlay

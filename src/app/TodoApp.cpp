@@ -98,7 +98,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     connect(m_noteWindows, &NoteWindows::windowsChanged, m_storeNotices, &StoreNotices::deliverPending);
 
     m_mainWindow = new MainWindowHost(this,
-                                      QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quillet/list/ListWindow.qml")),
+                                      QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quillet/list/MainWindow.qml")),
                                       {[this] { refreshWallpaper(); },
                                        [this] {
                                            m_storeNotices->deliverPending();
