@@ -348,6 +348,11 @@ QString TodoApp::mainWallpaperMode() const
     return m_settings->text(QStringLiteral("mainWallpaperMode"));
 }
 
+QVariantMap TodoApp::settingEntries() const
+{
+    return SettingsTable::entries(m_settings->values());
+}
+
 void TodoApp::updateSetting(const QString &key, const QVariant &value)
 {
     const SettingsTable::Effects effects = m_settings->set(key, value);
@@ -359,7 +364,7 @@ void TodoApp::updateSetting(const QString &key, const QVariant &value)
     if (effects.testFlag(SettingsTable::Effect::RefreshesWallpaper))
         m_look->refreshWallpaper();
     trackEvent(QStringLiteral("setting_changed"),
-               QStringLiteral("功能点击"),
+               UsageEventType::FeatureClick,
                QStringLiteral("settings"),
                {{QStringLiteral("key"), key}},
                0);
@@ -461,7 +466,7 @@ void TodoApp::openNote(const QString &noteId)
 void TodoApp::showNoteOnDesktop(const QString &noteId)
 {
     m_noteWindows->openNoteWindow(noteId, QStringLiteral("normal"));
-    trackEvent(QStringLiteral("note_show_on_desktop"), QStringLiteral("功能点击"), QStringLiteral("note"), {}, 0);
+    trackEvent(QStringLiteral("note_show_on_desktop"), UsageEventType::FeatureClick, QStringLiteral("note"), {}, 0);
 }
 
 void TodoApp::hideNote(const QString &noteId)

@@ -62,6 +62,9 @@ class TodoApp final : public QObject
     Q_PROPERTY(double mainRightPanelOpacity READ mainRightPanelOpacity NOTIFY settingsChanged)
     Q_PROPERTY(double mainWallpaperBlur READ mainWallpaperBlur NOTIFY settingsChanged)
     Q_PROPERTY(QString mainWallpaperMode READ mainWallpaperMode NOTIFY settingsChanged)
+    // Every settings key's row of the settings table, by key: default, choices, the control's
+    // range and step, and the value as read (see SettingsTable::entry).
+    Q_PROPERTY(QVariantMap settingEntries READ settingEntries NOTIFY settingsChanged)
     Q_PROPERTY(double backdropProtection READ backdropProtection NOTIFY backdropProtectionChanged)
     Q_PROPERTY(QUrl wallpaperSource READ wallpaperSource NOTIFY wallpaperChanged)
     Q_PROPERTY(QRect wallpaperScreenGeometry READ wallpaperScreenGeometry NOTIFY wallpaperChanged)
@@ -97,6 +100,7 @@ public:
     double mainRightPanelOpacity() const;
     double mainWallpaperBlur() const;
     QString mainWallpaperMode() const;
+    QVariantMap settingEntries() const;
     double backdropProtection() const;
     QUrl wallpaperSource() const;
     QRect wallpaperScreenGeometry() const;
