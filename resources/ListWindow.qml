@@ -45,10 +45,12 @@ D.ApplicationWindow {
     readonly property bool lightTheme: app.theme === "light"
         || (app.theme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
     readonly property string iconTone: lightTheme ? "dark" : "light"
-    readonly property real windowOpacity: clamp(app.mainWindowOpacity, 0, 1)
-    readonly property real wallpaperBlur: clamp(app.mainWallpaperBlur, 0, 1)
-    readonly property real rightPanelOpacity: clamp(app.mainRightPanelOpacity, 0, 0.8)
-    readonly property real rightPanelLightTint: clamp(rightPanelOpacity - 0.16, 0, 0.8)
+    // The strengths as the settings table reads them: within 0 to 1, the right panel within
+    // the range of its slider.
+    readonly property real windowOpacity: app.mainWindowOpacity
+    readonly property real wallpaperBlur: app.mainWallpaperBlur
+    readonly property real rightPanelOpacity: app.settingEntries.mainRightPanelOpacity.value
+    readonly property real rightPanelLightTint: Math.max(0, rightPanelOpacity - 0.16)
     readonly property real rightPanelDarkTint: rightPanelOpacity
 
     readonly property color windowColor: lightTheme ? Qt.rgba(235 / 255, 244 / 255, 1, Math.min(1, windowOpacity + 0.02))
@@ -75,10 +77,6 @@ D.ApplicationWindow {
     readonly property color contextMenuColor: lightTheme ? Qt.rgba(245 / 255, 245 / 255, 245 / 255, 0.88)
                                                          : Qt.rgba(42 / 255, 42 / 255, 42 / 255, 0.88)
     readonly property color contextMenuBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.10)
-
-    function clamp(value: real, low: real, high: real): real {
-        return Math.max(low, Math.min(high, value))
-    }
 
     function themedIcon(base: string): string {
         return "qrc:/assets/" + base + "-" + iconTone + ".svg"

@@ -18,7 +18,7 @@ Item {
     // Without a compositing manager nothing blends a translucent card with the desktop: it is
     // drawn opaque, and the window is clipped to the card's rounded outline.
     readonly property bool composited: D.WindowManagerHelper.hasComposite
-    readonly property real cardOpacity: composited ? Math.max(0, Math.min(100, app.opacity)) / 100 : 1
+    readonly property real cardOpacity: composited ? app.settingEntries.opacity.value / 100 : 1
     readonly property NoteTheme theme: NoteTheme {
         light: root.lightTheme
     }

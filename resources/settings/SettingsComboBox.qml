@@ -1,12 +1,30 @@
 import QtQuick
 import QtQuick.Controls.Basic as B
 
-// A 136 × 34 choice with a chevron; its popup lists the entries in 36-pixel rows and marks the
-// current one with "✓".
+// A 136 × 34 choice of the setting `key` with a chevron; its popup lists the settings table's
+// choices, each shown by its label, in 36-pixel rows and marks the current one with "✓".
+// Picking one stores it.
 B.ComboBox {
     id: combo
 
     required property SettingsColors colors
+    required property string key
+    // The text shown for each choice, by value.
+    required property var labels
+    // The table's choices do not change while the app runs: read once, so that a change of
+    // the settings does not rebuild the popup.
+    property var choices: []
+
+    // A choice was stored.
+    signal chosen()
+
+    model: choices.map(value => labels[value])
+    currentIndex: app.settingEntries[key].choiceIndex
+    onActivated: index => {
+        app.updateSetting(key, choices[index])
+        chosen()
+    }
+    Component.onCompleted: choices = app.settingEntries[key].choices
 
     implicitWidth: 136
     implicitHeight: 34
