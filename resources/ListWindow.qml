@@ -42,8 +42,7 @@ D.ApplicationWindow {
     // The detail pane's todo editor that has the focus, or null.
     property Item activeTodoEdit: null
 
-    readonly property bool lightTheme: app.theme === "light"
-        || (app.theme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
+    readonly property bool lightTheme: app.isLightTheme(app.theme, D.DTK.themeType)
     readonly property string iconTone: lightTheme ? "dark" : "light"
     // The strengths as the settings table reads them: within 0 to 1, the right panel within
     // the range of its slider.

@@ -24,8 +24,7 @@ Item {
     property string toastMessage: ""
     property int easterEggClickCount: 0
 
-    readonly property bool lightTheme: app.theme === "light"
-        || (app.theme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
+    readonly property bool lightTheme: app.isLightTheme(app.theme, D.DTK.themeType)
     readonly property var scopeNames: ({ note: "本条", week: "本周", month: "本月" })
 
     function notify(message: string) {
@@ -202,7 +201,7 @@ Item {
                         anchors.centerIn: parent
                         text: "×"
                         font.pixelSize: 19
-                        color: closeMouse.containsMouse ? "#ff5f57" : themeColors.muted
+                        color: closeMouse.containsMouse ? themeColors.closeHover : themeColors.muted
                     }
 
                     MouseArea {

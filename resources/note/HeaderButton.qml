@@ -93,10 +93,9 @@ Item {
             width: tipLabel.implicitWidth + 18
             height: 28
             radius: 6
-            color: button.theme.light ? Qt.rgba(245 / 255, 245 / 255, 245 / 255, 0.88)
-                                      : Qt.rgba(42 / 255, 42 / 255, 42 / 255, 0.88)
+            color: button.theme.tooltipColor
             border.width: 1
-            border.color: button.theme.light ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.10)
+            border.color: button.theme.tooltipBorderColor
 
             Text {
                 id: tipLabel

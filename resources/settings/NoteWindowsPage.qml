@@ -67,7 +67,7 @@ SettingsPage {
             D.Switch {
                 objectName: "wrapSwitch"
                 checked: app.todosWrapEnabled
-                palette.window: page.colors.light ? "#d9d9d9" : "#1a1a1a"
+                palette.window: page.colors.switchTrack
                 palette.highlight: page.colors.accent
                 Accessible.name: "允许待办换行"
                 onToggled: {

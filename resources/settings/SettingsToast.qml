@@ -20,7 +20,7 @@ Rectangle {
     width: Math.min(360, label.implicitWidth + 36)
     height: 38
     radius: 19
-    color: colors.light ? Qt.rgba(0.08, 0.09, 0.10, 0.88) : Qt.rgba(0.96, 0.96, 0.96, 0.92)
+    color: colors.toastFill
     z: 999
     opacity: message !== "" ? 1 : 0
     visible: opacity > 0
@@ -40,7 +40,7 @@ Rectangle {
         text: toast.shownText
         textFormat: Text.PlainText
         font.pixelSize: 13
-        color: toast.colors.light ? "white" : "#222222"
+        color: toast.colors.toastText
         elide: Text.ElideRight
     }
 }

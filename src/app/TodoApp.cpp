@@ -21,6 +21,7 @@
 #include "telemetry/Feedback.h"
 #include "telemetry/TelemetryService.h"
 #include "wallpaper/MainWindowLook.h"
+#include "wallpaper/ThemePalette.h"
 #include "wallpaper/WallpaperCache.h"
 #include "windows/MainWindowHost.h"
 #include "windows/NoteWindows.h"
@@ -408,6 +409,12 @@ void TodoApp::resetMainWindowAppearanceDefaults()
 bool TodoApp::isDarkThemeActive() const
 {
     return m_look->isDarkThemeActive();
+}
+
+bool TodoApp::isLightTheme(const QString &theme, int desktopThemeType) const
+{
+    return ThemePalette::isLightWindow(theme,
+                                       static_cast<Dtk::Gui::DGuiApplicationHelper::ColorType>(desktopThemeType));
 }
 
 double TodoApp::analyzeWallpaperBrightness(const QUrl &url) const

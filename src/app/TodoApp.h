@@ -118,6 +118,9 @@ public:
     // Forgets the user's window opacity and applies the appearance defaults again.
     Q_INVOKABLE void resetMainWindowAppearanceDefaults();
     bool isDarkThemeActive() const;
+    // Whether a window with the theme setting `theme` ("theme" or "noteTheme") draws its light
+    // colours while the desktop's theme type is `desktopThemeType` (see ThemePalette).
+    Q_INVOKABLE bool isLightTheme(const QString &theme, int desktopThemeType) const;
     double analyzeWallpaperBrightness(const QUrl &url) const;
     double wallpaperWindowOpacity(const QUrl &url) const;
     bool autoWindowOpacityEnabled() const;
