@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import org.deepin.dtk 1.0 as D
+import "components"
 import "settings"
 
 // The settings window: a navigation column with five pages beside the selected page. Every
@@ -253,9 +254,21 @@ Item {
         }
     }
 
-    SettingsToast {
+    // The scene's message at the bottom centre; the scene's timer clears it.
+    Toast {
         objectName: "settingsToast"
-        colors: themeColors
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 28
+        height: 38
+        radius: 19
+        border.width: 0
+        widest: 360
+        sidePadding: 18
+        textSize: 13
+        fadeDuration: 140
+        fillColor: themeColors.toastFill
+        textColor: themeColors.toastText
         message: root.toastMessage
     }
 }

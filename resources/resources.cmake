@@ -67,7 +67,6 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsPage.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsSection.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsSlider.qml
-    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsToast.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/StoragePage.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SummaryPage.qml
     ${CMAKE_CURRENT_LIST_DIR}/assets/app-icons/quillet-todo.svg
