@@ -5,6 +5,7 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/EffectsTestWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/NoteWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/IconTipButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LongText.js
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
     ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
