@@ -18,6 +18,8 @@ QtObject {
     readonly property color tooltipColor: light ? Qt.rgba(245 / 255, 245 / 255, 245 / 255, 0.88)
                                                 : Qt.rgba(42 / 255, 42 / 255, 42 / 255, 0.88)
     readonly property color tooltipBorderColor: light ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.10)
+    // The delete button while it asks for the second click.
+    readonly property color dangerColor: "#ff5f57"
     // The ring around the control that has the keyboard focus: the desktop's accent blue.
     readonly property color focusColor: "#0081ff"
     // Dark icons on the light theme, light icons on the dark one.
