@@ -1,17 +1,20 @@
-# Every file of the resource bundle, by absolute path; src/CMakeLists.txt compiles them in
-# under the prefix "/" with resources/ as base, so resources/X is served as "qrc:/X".
-set(QUILLET_RESOURCE_FILES
-    ${CMAKE_CURRENT_LIST_DIR}/EffectOverlayWindow.qml
-    ${CMAKE_CURRENT_LIST_DIR}/EffectsTestWindow.qml
-    ${CMAKE_CURRENT_LIST_DIR}/NoteWindow.qml
-    ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
+# The QML module "Quillet": every scene and component, compiled ahead of time by qmlcachegen,
+# and the assets it shows. src/CMakeLists.txt builds them into quillet_core. A file's path
+# below resources/ is its path in the module, so a type's name is its file's name and must be
+# unique across the folders.
+set(QUILLET_QML_FILES
+    ${CMAKE_CURRENT_LIST_DIR}/calendar/SyncDateDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/IconTipButton.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LongText.js
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
-    ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Toast.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/WallpaperBackdrop.qml
+    ${CMAKE_CURRENT_LIST_DIR}/effects/EffectOverlayWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/effects/EffectsTestWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/feedback/FeedbackDialog.qml
+    ${CMAKE_CURRENT_LIST_DIR}/feedback/FeedbackFieldBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ActionButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/AddTodoBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DeleteDialog.qml
@@ -22,9 +25,8 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailRowSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoList.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoRow.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/FeedbackDialog.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/FeedbackFieldBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/HighlightText.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/ListWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteListView.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ProgressRow.qml
@@ -35,15 +37,12 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/Sidebar.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SidebarContextMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SidebarContextMenuItem.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/SidebarIconButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SummaryMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SummaryMenuItem.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ThemeMenuItem.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/TitleBarMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/TitleContextMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/TrashGlyph.qml
-    ${CMAKE_CURRENT_LIST_DIR}/ListWindow.qml
-    ${CMAKE_CURRENT_LIST_DIR}/SyncDateDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/DragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/FocusRing.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
@@ -51,10 +50,10 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteHeader.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteScrollBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteTheme.qml
+    ${CMAKE_CURRENT_LIST_DIR}/note/NoteWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/RowActions.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoList.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoRow.qml
-    ${CMAKE_CURRENT_LIST_DIR}/SettingsWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/AppearanceSlider.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/MainWindowPage.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/NavButton.qml
@@ -68,8 +67,17 @@ set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsPage.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsSection.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsSlider.qml
+    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/StoragePage.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SummaryPage.qml
+)
+foreach(quillet_file IN LISTS QUILLET_QML_FILES)
+    file(RELATIVE_PATH quillet_alias ${CMAKE_CURRENT_LIST_DIR} ${quillet_file})
+    set_source_files_properties(${quillet_file} PROPERTIES QT_RESOURCE_ALIAS ${quillet_alias})
+endforeach()
+
+# Pictures stay plain resources, served as "qrc:/assets/...".
+set(QUILLET_RESOURCE_FILES
     ${CMAKE_CURRENT_LIST_DIR}/assets/app-icons/quillet-todo.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/chevron-down-dark.svg
     ${CMAKE_CURRENT_LIST_DIR}/assets/chevron-down-light.svg

@@ -19,6 +19,11 @@ run_suite() {
     echo "== configure and build $build_dir"
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DQUILLET_WERROR=ON "$@"
     cmake --build "$build_dir" -j "$jobs"
+    if [ "$build_type" = Release ]; then
+        # Every scene and component of the QML module, warnings as errors (resources/.qmllint.ini).
+        echo "== qmllint"
+        cmake --build "$build_dir" --target all_qmllint
+    fi
     echo "== test $build_dir"
     scripts/test-session.sh ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"
 }

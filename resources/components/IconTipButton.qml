@@ -57,7 +57,8 @@ Item {
         anchors.centerIn: parent
         width: 16
         height: 16
-        sourceSize: Qt.size(16, 16)
+        sourceSize.width: 16
+        sourceSize.height: 16
         source: button.iconSource
         opacity: buttonArea.containsMouse ? 1 : 0.72
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import "../components"
+import Quillet
 import "../components/Priorities.js" as Priorities
 import "RowSync.js" as RowSync
 

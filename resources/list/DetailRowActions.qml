@@ -1,5 +1,5 @@
 import QtQuick
-import "../components"
+import Quillet
 
 // The right end of a todo row: the priority dot whose zone opens the priority menu, and the
 // delete button that deletes only on a second click within a second.

@@ -1,5 +1,5 @@
 import QtQuick
-import "../components"
+import Quillet
 
 // A header button: the shared icon button in the note's colours, with the focus ring round
 // its square.

@@ -52,7 +52,8 @@ B.ComboBox {
         y: (combo.height - height) / 2
         width: 16
         height: 16
-        sourceSize: Qt.size(16, 16)
+        sourceSize.width: 16
+        sourceSize.height: 16
         source: "qrc:/assets/chevron-down-" + combo.colors.iconTone + ".svg"
     }
 
@@ -95,13 +96,14 @@ B.ComboBox {
     popup: B.Popup {
         y: combo.height + 4
         width: combo.width
-        height: Math.min(160, list.contentHeight + topPadding + bottomPadding)
+        height: Math.min(160, implicitContentHeight + topPadding + bottomPadding)
         padding: 4
 
         contentItem: ListView {
-            id: list
+            implicitHeight: contentHeight
             clip: true
-            model: combo.delegateModel
+            // Qt 6.4 declares no type for the combo's delegate model.
+            model: combo.delegateModel // qmllint disable type
             currentIndex: combo.highlightedIndex
         }
 

@@ -92,7 +92,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     connect(m_noteWindows, &NoteWindows::windowsChanged, m_storeNotices, &StoreNotices::deliverPending);
 
     m_mainWindow = new MainWindowHost(this,
-                                      QUrl(QStringLiteral("qrc:/ListWindow.qml")),
+                                      QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quillet/list/ListWindow.qml")),
                                       {[this] { refreshWallpaper(); },
                                        [this] {
                                            m_storeNotices->deliverPending();
@@ -108,7 +108,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
 
     m_settingsWindow = new SettingsWindowHost(
         this,
-        QUrl(QStringLiteral("qrc:/SettingsWindow.qml")),
+        QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quillet/settings/SettingsWindow.qml")),
         [this] {
             m_storeNotices->deliverPending();
             trackEvent(

@@ -4,7 +4,6 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
-#include <QtQml/qqml.h>
 
 #include <memory>
 
@@ -51,11 +50,6 @@ EffectParticles::EffectParticles(QQuickItem *parent)
     m_clock.setTimerType(Qt::PreciseTimer);
     m_clock.setInterval(StepMs);
     connect(&m_clock, &QTimer::timeout, this, &EffectParticles::tick);
-}
-
-void EffectParticles::registerType()
-{
-    qmlRegisterType<EffectParticles>("Quillet.Effects", 1, 0, "EffectParticles");
 }
 
 void EffectParticles::setMode(const QString &mode)

@@ -6,6 +6,7 @@
 
 #include <QQuickItem>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 
 // The overlay's drawing surface: fireworks or powder, simulated and drawn in C++ into one
 // picture that the scene graph shows as a single image, as cheap with the software renderer as
@@ -13,6 +14,7 @@
 class EffectParticles : public QQuickItem
 {
     Q_OBJECT
+    QML_ELEMENT
     // "fireworks"; anything else draws powder.
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
     // The fireworks' colour sets: lists of three colour names, the first the rocket's trail.
@@ -30,9 +32,6 @@ class EffectParticles : public QQuickItem
 
 public:
     explicit EffectParticles(QQuickItem *parent = nullptr);
-
-    // Makes the type known to scenes as Quillet.Effects 1.0 EffectParticles.
-    static void registerType();
 
     QString mode() const { return m_mode; }
     void setMode(const QString &mode);

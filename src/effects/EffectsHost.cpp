@@ -1,6 +1,5 @@
 #include "EffectsHost.h"
 
-#include "EffectParticles.h"
 #include "PowderParticles.h"
 #include "windows/QuickViews.h"
 
@@ -17,8 +16,8 @@
 
 namespace {
 
-const QString OverlayScene = QStringLiteral("qrc:/EffectOverlayWindow.qml");
-const QString TestPanelScene = QStringLiteral("qrc:/EffectsTestWindow.qml");
+const QString OverlayScene = QStringLiteral("qrc:/qt-project.org/imports/Quillet/effects/EffectOverlayWindow.qml");
+const QString TestPanelScene = QStringLiteral("qrc:/qt-project.org/imports/Quillet/effects/EffectsTestWindow.qml");
 constexpr int MissingWindowRetryMs = 180;
 constexpr int HiddenWindowRetryMs = 120;
 
@@ -28,9 +27,7 @@ EffectsHost::EffectsHost(QObject *contextObject, Hooks hooks, QObject *parent)
     : QObject(parent)
     , m_contextObject(contextObject)
     , m_hooks(std::move(hooks))
-{
-    EffectParticles::registerType();
-}
+{ }
 
 EffectsHost::~EffectsHost()
 {

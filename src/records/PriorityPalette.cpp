@@ -19,6 +19,11 @@ QVariantList PriorityPalette::entries() const
     return entries;
 }
 
+QString PriorityPalette::gray() const
+{
+    return Priorities::Gray;
+}
+
 QColor PriorityPalette::colorOf(const QString &value) const
 {
     return Priorities::colourOf(value);

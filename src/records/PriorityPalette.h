@@ -13,11 +13,14 @@ class PriorityPalette final : public QObject
     QML_SINGLETON
     // The five priorities in menu order, each {"value", "color", "name"}.
     Q_PROPERTY(QVariantList entries READ entries CONSTANT)
+    // The value of a todo without a colour of its own.
+    Q_PROPERTY(QString gray READ gray CONSTANT)
 
 public:
     explicit PriorityPalette(QObject *parent = nullptr);
 
     QVariantList entries() const;
+    QString gray() const;
     // The value's colour; gray's for "gray", "none" and any unknown value.
     Q_INVOKABLE QColor colorOf(const QString &value) const;
     // True for "red", "orange", "blue" and "green" only.

@@ -38,7 +38,7 @@ constexpr int NewNoteTopMargin = 100;
 const QSize MinimumNoteSize(240, 200);
 // The corner radius of the note scene's card.
 constexpr int NoteCardRadius = 12;
-const QUrl NoteScene(QStringLiteral("qrc:/NoteWindow.qml"));
+const QUrl NoteScene(QStringLiteral("qrc:/qt-project.org/imports/Quillet/note/NoteWindow.qml"));
 // What the note scene shows for an untitled note, and so what its window is called.
 const QString TitlePlaceholder = QStringLiteral("便签标题");
 

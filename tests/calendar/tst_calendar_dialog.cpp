@@ -22,7 +22,7 @@ namespace {
 // The dialog as the main window holds it: given the app, its message kept as the window's.
 const QByteArray Scene = R"(
 import QtQuick
-import "qrc:/"
+import Quillet
 
 Window {
     width: 960

@@ -83,16 +83,16 @@ private Q_SLOTS:
         QVERIFY(fixture.isValid());
 
         fixture.app.showEffectsTestWindow();
-        QQuickView *panel = viewOf(u"qrc:/EffectsTestWindow.qml"_s);
+        QQuickView *panel = viewOf(u"qrc:/qt-project.org/imports/Quillet/effects/EffectsTestWindow.qml"_s);
         QVERIFY(panel);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         QCOMPARE(panel->rootContext()->contextProperty(u"app"_s).value<QObject *>(), &fixture.app);
         fixture.app.showEffectsTestWindow();
-        QCOMPARE(viewOf(u"qrc:/EffectsTestWindow.qml"_s), panel);
+        QCOMPARE(viewOf(u"qrc:/qt-project.org/imports/Quillet/effects/EffectsTestWindow.qml"_s), panel);
 
         click(panel, "fireworksButton");
         QCOMPARE(log.count(u"effects: trigger fireworks"_s), 1);
-        QQuickView *overlay = viewOf(u"qrc:/EffectOverlayWindow.qml"_s);
+        QQuickView *overlay = viewOf(u"qrc:/qt-project.org/imports/Quillet/effects/EffectOverlayWindow.qml"_s);
         QVERIFY(overlay);
         QCOMPARE(overlay->geometry(), QGuiApplication::primaryScreen()->geometry());
 

@@ -28,7 +28,7 @@ std::unique_ptr<QQuickView> overlayView()
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setColor(Qt::transparent);
     view->setGeometry(100, 100, 800, 600);
-    view->setSource(QUrl(u"qrc:/EffectOverlayWindow.qml"_s));
+    view->setSource(QUrl(u"qrc:/qt-project.org/imports/Quillet/effects/EffectOverlayWindow.qml"_s));
     return view;
 }
 
@@ -54,7 +54,6 @@ class EffectSceneTest final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { EffectParticles::registerType(); }
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
     void fireworksLaunchBurstAndFinish()

@@ -23,8 +23,8 @@ using namespace Qt::Literals::StringLiterals;
 using namespace EditingSupport;
 using namespace EffectViews;
 
-const QString OverlayScene = u"qrc:/EffectOverlayWindow.qml"_s;
-const QString PanelScene = u"qrc:/EffectsTestWindow.qml"_s;
+const QString OverlayScene = u"qrc:/qt-project.org/imports/Quillet/effects/EffectOverlayWindow.qml"_s;
+const QString PanelScene = u"qrc:/qt-project.org/imports/Quillet/effects/EffectsTestWindow.qml"_s;
 
 QJsonArray sampleNotes()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 // A note window as the app shows it: a throw-away home with a seeded notes.json, a started
-// TodoApp, and a frameless, translucent view showing qrc:/NoteWindow.qml with its controller.
+// TodoApp, and a frameless, translucent view showing note/NoteWindow.qml with its controller.
 
 #include "app/TodoApp.h"
 #include "windows/AssetIconProvider.h"
@@ -122,7 +122,7 @@ public:
         view->rootContext()->setContextProperty(u"noteController"_s, controller);
         view->rootContext()->setContextProperty(u"app"_s, app.get());
         AssetIconProvider::install(view->engine());
-        view->setSource(QUrl(u"qrc:/NoteWindow.qml"_s));
+        view->setSource(QUrl(u"qrc:/qt-project.org/imports/Quillet/note/NoteWindow.qml"_s));
         if (view->status() != QQuickView::Ready || !view->rootObject())
             return false;
         view->show();

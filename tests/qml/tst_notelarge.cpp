@@ -128,7 +128,7 @@ private Q_SLOTS:
         view.rootContext()->setContextProperty(u"noteController"_s, &controller);
         view.rootContext()->setContextProperty(u"app"_s, &app);
         AssetIconProvider::install(view.engine());
-        view.setSource(QUrl(u"qrc:/NoteWindow.qml"_s));
+        view.setSource(QUrl(u"qrc:/qt-project.org/imports/Quillet/note/NoteWindow.qml"_s));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -1,5 +1,5 @@
 // The note window scene driven like a person would: real mouse and key events on a frameless,
-// translucent window showing qrc:/NoteWindow.qml, checked against notes.json and the items.
+// translucent window showing the note scene (note/NoteWindow.qml), checked against notes.json and the items.
 
 #include "Compositor.h"
 #include "NoteSceneFixture.h"

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "qrc:/list/SearchText.js" as SearchText
+import "qrc:/qt-project.org/imports/Quillet/list/SearchText.js" as SearchText
 
 // The main window's search rules, case by case.
 TestCase {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "qrc:/"
+import Quillet
 
 // The sync date dialog as the main window uses it: opened for a note, a day picked on the
 // Monday-first month grid, and the sync handed to the application with that day's date.

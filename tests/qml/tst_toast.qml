@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "qrc:/components"
+import Quillet
 
 Item {
     id: scene

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "qrc:/components"
+import Quillet
 
 // The glass pane over a black scene: its fill, its fading tint and the outline of both variants.
 Rectangle {

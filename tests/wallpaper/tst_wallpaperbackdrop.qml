@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import "qrc:/components"
+import Quillet
 
 // The wallpaper backdrop rendered and read back pixel by pixel.
 Rectangle {

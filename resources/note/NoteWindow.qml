@@ -1,7 +1,6 @@
 import QtQuick
 import org.deepin.dtk 1.0 as D
-import "components"
-import "note"
+import Quillet
 
 // One note on the desktop: a rounded card with the title and four buttons, the todo rows and
 // a footer. Every edit goes through "noteController"; the list keeps its own row model so

@@ -1,9 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import org.deepin.dtk 1.0 as D
-import "components"
-import "list"
-import "list/SearchText.js" as SearchText
+import Quillet
+import "SearchText.js" as SearchText
 
 // The main window: every note in a searchable sidebar list, the selected one in the detail
 // pane, over a wallpaper under tinted glass. Closing only hides it; the host builds a fresh
@@ -81,6 +80,19 @@ D.ApplicationWindow {
     readonly property color tooltipColor: lightTheme ? Qt.rgba(250 / 255, 250 / 255, 250 / 255, 0.96)
                                                      : Qt.rgba(45 / 255, 45 / 255, 45 / 255, 0.96)
     readonly property color tooltipBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.12) : Qt.rgba(1, 1, 1, 0.14)
+
+    // The sidebar's two top buttons: the shared icon button in the main window's colours.
+    component SidebarIconButton: IconTipButton {
+        // "ai" or "plus": the icon is the themed "header-<kind>".
+        required property string kind
+        tipGap: 4
+        iconSource: root.themedIcon("header-" + kind)
+        hoverColor: root.iconButtonHoverColor
+        pressedColor: root.iconButtonPressedColor
+        tooltipColor: root.tooltipColor
+        tooltipBorderColor: root.tooltipBorderColor
+        tooltipTextColor: root.textColor
+    }
 
     function themedIcon(base: string): string {
         return "qrc:/assets/" + base + "-" + iconTone + ".svg"
@@ -325,7 +337,6 @@ D.ApplicationWindow {
 
         SidebarIconButton {
             objectName: "sidebarSummaryButton"
-            scene: root
             kind: "ai"
             tip: "AI总结"
             tipAllowed: !root.sidebarSummaryMenuOpen
@@ -334,7 +345,6 @@ D.ApplicationWindow {
 
         SidebarIconButton {
             objectName: "newNoteButton"
-            scene: root
             kind: "plus"
             tip: "新建待办"
             onTriggered: root.createSidebarNote()

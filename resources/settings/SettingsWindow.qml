@@ -1,8 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import org.deepin.dtk 1.0 as D
-import "components"
-import "settings"
+import Quillet
 
 // The settings window: a navigation column with five pages beside the selected page. Every
 // control writes through "app"; closing only hides the window, so its state stays for the
@@ -237,7 +236,13 @@ Item {
                 SummaryPage {
                     objectName: "page2"
                     colors: themeColors
-                    scene: root
+                    scope: root.aiScope
+                    draft: root.aiTemplateDraft
+                    onScopeChosen: scope => root.loadAiScope(scope)
+                    onDraftEdited: text => root.editAiTemplate(text)
+                    onResetRequested: root.resetAiTemplate()
+                    onCancelRequested: root.loadAiScope(root.aiScope)
+                    onSaveRequested: root.saveAiTemplate()
                     onToastRequested: message => root.notify(message)
                 }
                 StoragePage {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import org.deepin.dtk 1.0 as D
+import Quillet
 
 // The user's remark and an optional contact, handed to the app's feedback submission.
 Popup {

@@ -1,5 +1,5 @@
 import QtQuick
-import Quillet.Effects
+import Quillet
 
 // The full-screen effects: fireworks, and the powder the main window crumbles into. The window
 // closes itself when the effect ends. The timers drive the effect; EffectParticles simulates and
