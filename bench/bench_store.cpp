@@ -338,11 +338,11 @@ void benchStore(const StoreCase &storeCase, const QString &root, std::vector<Row
 
     TodoApp app(appFolder);
     app.start();
-    if (app.notes().size() != storeCase.noteCount)
-        fail(QStringLiteral("TodoApp loaded %1 notes").arg(app.notes().size()));
+    if (app.notesStore().notes().size() != storeCase.noteCount)
+        fail(QStringLiteral("TodoApp loaded %1 notes").arg(app.notesStore().notes().size()));
 
     // The edit a user makes: tick a todo. The app writes notes.json itself as part of it.
-    const QJsonArray appNotes = app.notes();
+    const QJsonArray appNotes = app.notesStore().notes();
     QString noteId;
     QString todoId;
     const auto pick = [&](int run) {
@@ -352,11 +352,11 @@ void benchStore(const StoreCase &storeCase, const QString &root, std::vector<Row
         todoId = todos.at((run / appNotes.size()) % todos.size()).toObject().value(QStringLiteral("id")).toString();
     };
     const auto toggle = [&](int) { app.toggleNoteTodo(noteId, todoId); };
-    const QString appNotesPath = app.storageFilePath(QStringLiteral("notes.json"));
+    const QString appNotesPath = app.notesStore().filePath();
     const Figures appToggle = measure(WarmUpRuns, storeCase.runs, pick, toggle);
     // A toggle that silently did nothing would make the figure meaningless.
     appFiles.load();
-    if (app.notes() == appNotes || appFiles.notes() != app.notes())
+    if (app.notesStore().notes() == appNotes || appFiles.notes() != app.notesStore().notes())
         fail(QStringLiteral("TodoApp::toggleNoteTodo did not put the change on disk"));
     rows.push_back({storeCase.name,
                     "toggle (TodoApp::toggleNoteTodo)",

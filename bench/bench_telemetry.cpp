@@ -5,7 +5,7 @@
 // The queue goes into a fresh folder under DIRECTORY (default: the system temp folder), so the
 // figures can be taken on the disk that holds the real storage folder.
 
-#include "store/JsonFile.h"
+#include "files/JsonFile.h"
 #include "telemetry/TelemetryQueueFile.h"
 #include "telemetry/TelemetryService.h"
 #include "telemetry/UsageEvents.h"

@@ -8,6 +8,7 @@
 // Each copy is made in a child process of its own, so that its peak memory is its own.
 
 #include "app/TodoApp.h"
+#include "store/NotesStore.h"
 #include "wallpaper/WallpaperCache.h"
 #include "wallpaper/WallpaperOpacity.h"
 
@@ -195,7 +196,7 @@ void benchNotesList(int count, const QString &workFolder)
     times.clear();
     cpu.clear();
     for (int run = 0; run < ListRuns; ++run) {
-        const QJsonObject note = app.notes().at(run % app.notes().size()).toObject();
+        const QJsonObject note = app.notesStore().notes().at(run % app.notesStore().notes().size()).toObject();
         const QJsonObject todo = note.value(QStringLiteral("todos")).toArray().first().toObject();
         app.toggleNoteTodo(note.value(QStringLiteral("id")).toString(), todo.value(QStringLiteral("id")).toString());
         timedRead(times, cpu);

@@ -12,6 +12,8 @@ clang_format_files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests be
 echo "== clang-format check"
 # shellcheck disable=SC2086
 clang-format --dry-run --Werror $clang_format_files
+echo "== folder dependencies check"
+python3 scripts/check-folders.py
 
 run_suite() {
     local build_dir=$1 build_type=$2

@@ -1,4 +1,5 @@
 #include "app/TodoApp.h"
+#include "files/StorageLocation.h"
 #include "shell/ApplicationIcon.h"
 #include "shell/CommandLine.h"
 #include "shell/DisplayCheck.h"
@@ -6,7 +7,6 @@
 #include "shell/SingleInstance.h"
 #include "shell/StartupEnvironment.h"
 #include "shell/StoreLock.h"
-#include "store/StorageLocation.h"
 
 #include <DApplication>
 #include <DGuiApplicationHelper>

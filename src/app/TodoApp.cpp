@@ -4,22 +4,23 @@
 #include "editing/TodoOperations.h"
 #include "editing/TypingDrafts.h"
 #include "effects/EffectsHost.h"
+#include "files/StorageLocation.h"
 #include "launch/LaunchDispatcher.h"
+#include "platform/FileChooser.h"
 #include "platform/WindowHints.h"
 #include "records/NotesList.h"
-#include "shell/AboutDialog.h"
-#include "shell/FileChooser.h"
-#include "shell/TrayIcon.h"
 #include "store/DataTransfer.h"
 #include "store/EventsStore.h"
 #include "store/NotesStore.h"
 #include "store/SettingsStore.h"
+#include "store/SettingsUpdates.h"
 #include "store/StorageFolder.h"
-#include "store/StorageLocation.h"
 #include "store/StoreNotices.h"
 #include "summary/Summaries.h"
 #include "telemetry/Feedback.h"
 #include "telemetry/TelemetryService.h"
+#include "tray/AboutDialog.h"
+#include "tray/TrayIcon.h"
 #include "wallpaper/MainWindowLook.h"
 #include "wallpaper/ThemePalette.h"
 #include "wallpaper/WallpaperCache.h"
@@ -32,13 +33,12 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
 
 TodoApp::TodoApp(QObject *parent)
-    : TodoApp(defaultStoragePath(), parent)
+    : TodoApp(StorageLocation::defaultStorageFolder(), parent)
 { }
 
 TodoApp::TodoApp(const QString &storagePath, QObject *parent)
@@ -80,6 +80,13 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     connect(m_look, &MainWindowLook::backdropProtectionChanged, this, &TodoApp::backdropProtectionChanged);
     connect(m_look, &MainWindowLook::settingsChanged, this, &TodoApp::settingsChanged);
     m_look->applyConstructionValues();
+
+    m_settingsUpdates = std::make_unique<SettingsUpdates>(
+        *m_settings,
+        *m_usageEvents,
+        SettingsUpdates::Effects {[this] { m_look->applyTheme(); },
+                                  [this] { m_telemetry->applySettings(m_settings->values()); },
+                                  [this] { m_look->refreshWallpaper(); }});
 
     m_calendarSyncs = new CalendarSyncRuns(*m_notes, *m_usageEvents, this);
     connect(m_calendarSyncs, &CalendarSyncRuns::runningNoteIdsChanged, this, &TodoApp::calendarSyncNoteIdsChanged);
@@ -156,11 +163,6 @@ TodoApp::~TodoApp()
     delete m_mainWindow;
     delete m_settingsWindow;
     m_noteWindows->destroyAll();
-}
-
-QString TodoApp::defaultStoragePath()
-{
-    return StorageLocation::defaultStorageFolder();
 }
 
 void TodoApp::start()
@@ -248,26 +250,6 @@ void TodoApp::handleExternalLaunch(const QStringList &arguments)
     m_launch->handleExternalLaunch(arguments);
 }
 
-const QJsonArray &TodoApp::notes() const
-{
-    return m_notes->notes();
-}
-
-const QJsonArray &TodoApp::events() const
-{
-    return m_events->events();
-}
-
-const QJsonObject &TodoApp::settings() const
-{
-    return m_settings->values();
-}
-
-QString TodoApp::storageFilePath(const QString &fileName) const
-{
-    return StorageFolder::filePath(m_storagePath, fileName);
-}
-
 QVariantList TodoApp::notesList() const
 {
     return m_notesList->read(m_notes->notes(),
@@ -302,11 +284,6 @@ bool TodoApp::todosWrapEnabled() const
 int TodoApp::opacity() const
 {
     return m_settings->wholeNumber(QStringLiteral("opacity"));
-}
-
-double TodoApp::unitSetting(const QString &key, double fallback) const
-{
-    return m_settings->unitSetting(key, fallback);
 }
 
 double TodoApp::mainDefaultTodoAlphaLight() const
@@ -356,19 +333,7 @@ QVariantMap TodoApp::settingEntries() const
 
 void TodoApp::updateSetting(const QString &key, const QVariant &value)
 {
-    const SettingsTable::Effects effects = m_settings->set(key, value);
-    if (effects.testFlag(SettingsTable::Effect::AppliesTheme))
-        m_look->applyTheme();
-    m_settings->commit();
-    if (effects.testFlag(SettingsTable::Effect::ConfiguresTelemetry))
-        m_telemetry->applySettings(m_settings->values());
-    if (effects.testFlag(SettingsTable::Effect::RefreshesWallpaper))
-        m_look->refreshWallpaper();
-    trackEvent(QStringLiteral("setting_changed"),
-               UsageEventType::FeatureClick,
-               QStringLiteral("settings"),
-               {{QStringLiteral("key"), key}},
-               0);
+    m_settingsUpdates->update(key, value);
 }
 
 double TodoApp::backdropProtection() const
@@ -406,43 +371,15 @@ void TodoApp::resetMainWindowAppearanceDefaults()
     m_look->resetMainWindowAppearanceDefaults();
 }
 
-bool TodoApp::isDarkThemeActive() const
-{
-    return m_look->isDarkThemeActive();
-}
-
 bool TodoApp::isLightTheme(const QString &theme, int desktopThemeType) const
 {
     return ThemePalette::isLightWindow(theme,
                                        static_cast<Dtk::Gui::DGuiApplicationHelper::ColorType>(desktopThemeType));
 }
 
-double TodoApp::analyzeWallpaperBrightness(const QUrl &url) const
-{
-    return m_look->analyzeWallpaperBrightness(url);
-}
-
-double TodoApp::wallpaperWindowOpacity(const QUrl &url) const
-{
-    return m_look->wallpaperWindowOpacity(url);
-}
-
-bool TodoApp::autoWindowOpacityEnabled() const
-{
-    return m_look->autoWindowOpacityEnabled();
-}
-
-bool TodoApp::applyAutoWindowOpacity(const QUrl &url)
-{
-    return m_look->applyAutoWindowOpacity(url);
-}
-
 QString TodoApp::openStoragePath()
 {
-    StorageFolder::ensure(m_storagePath);
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(m_storagePath)))
-        return QStringLiteral("已打开存储路径");
-    return QStringLiteral("无法打开存储路径");
+    return StorageFolder::openInFileManager(m_storagePath);
 }
 
 QVariantMap TodoApp::eventById(const QString &eventId) const
@@ -630,21 +567,6 @@ void TodoApp::triggerMainWindowPowderEffect()
 void TodoApp::setFileChooser(std::unique_ptr<FileChooser> chooser)
 {
     m_fileChooser = std::move(chooser);
-}
-
-QJsonObject TodoApp::noteById(const QString &noteId) const
-{
-    return m_notes->noteById(noteId);
-}
-
-void TodoApp::updateNoteFields(const QString &noteId, const QJsonObject &patch)
-{
-    m_notes->patch(noteId, patch);
-}
-
-void TodoApp::setNoteTodos(const QString &noteId, const QJsonArray &todos)
-{
-    m_notes->patch(noteId, {{QStringLiteral("todos"), todos}});
 }
 
 bool TodoApp::noticeCanShow() const

@@ -31,6 +31,7 @@ class QQmlEngine;
 class QQuickView;
 class QWindow;
 class SettingsStore;
+class SettingsUpdates;
 class SettingsWindowHost;
 class StoreNotices;
 class Summaries;
@@ -77,9 +78,6 @@ public:
     explicit TodoApp(const QString &storagePath, QObject *parent = nullptr);
     ~TodoApp() override;
 
-    // The storage folder used when none is given.
-    static QString defaultStoragePath();
-
     // Runs the start sequence: storage folder, store files, telemetry, starter note.
     void start();
 
@@ -117,14 +115,9 @@ public:
     Q_INVOKABLE QString chooseMainWindowWallpaper();
     // Forgets the user's window opacity and applies the appearance defaults again.
     Q_INVOKABLE void resetMainWindowAppearanceDefaults();
-    bool isDarkThemeActive() const;
     // Whether a window with the theme setting `theme` ("theme" or "noteTheme") draws its light
     // colours while the desktop's theme type is `desktopThemeType` (see ThemePalette).
     Q_INVOKABLE bool isLightTheme(const QString &theme, int desktopThemeType) const;
-    double analyzeWallpaperBrightness(const QUrl &url) const;
-    double wallpaperWindowOpacity(const QUrl &url) const;
-    bool autoWindowOpacityEnabled() const;
-    bool applyAutoWindowOpacity(const QUrl &url);
 
     // Opens the storage folder in the desktop's file manager; returns the message to show.
     Q_INVOKABLE QString openStoragePath();
@@ -231,20 +224,12 @@ public:
 
     // Where every usage event passes; allowed ones go on to the telemetry queue.
     UsageEventHook *usageEvents() const { return m_usageEvents; }
-    // Connects the telemetry queue that allowed usage events go to.
-    void setUsageEventSink(UsageEventHook::Sink sink) { m_usageEvents->setSink(std::move(sink)); }
     // Reports a usage event; only allowed events reach the telemetry queue.
     void trackEvent(const QString &eventName,
                     const QString &eventType,
                     const QString &module,
                     const QJsonObject &properties,
                     double durationSeconds);
-
-    // A copy of the first note with this id, or an empty object.
-    QJsonObject noteById(const QString &noteId) const;
-    // Merges `patch` into the note, stamps "updatedDate", writes notes.json and announces it.
-    void updateNoteFields(const QString &noteId, const QJsonObject &patch);
-    void setNoteTodos(const QString &noteId, const QJsonArray &todos);
 
     // Replaces the file dialogs used by export, import and the wallpaper upload.
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
@@ -254,12 +239,7 @@ public:
     SettingsStore &settingsStore() const { return *m_settings; }
     EventsStore &eventsStore() const { return *m_events; }
     NoteWindows &noteWindows() const { return *m_noteWindows; }
-
-    const QJsonArray &notes() const;
-    const QJsonArray &events() const;
-    const QJsonObject &settings() const;
-    QString storageFilePath(const QString &fileName) const;
-    double unitSetting(const QString &key, double fallback) const;
+    MainWindowLook &look() const { return *m_look; }
 
 Q_SIGNALS:
     void notesChanged();
@@ -305,6 +285,7 @@ private:
     std::unique_ptr<Summaries> m_summaries;
     std::unique_ptr<TodoOperations> m_todoOperations;
     std::unique_ptr<DataTransfer> m_dataTransfer;
+    std::unique_ptr<SettingsUpdates> m_settingsUpdates;
     std::unique_ptr<FileChooser> m_fileChooser;
     TelemetryService *m_telemetry = nullptr;
     TrayIcon *m_trayIcon = nullptr;

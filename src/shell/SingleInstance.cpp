@@ -1,7 +1,7 @@
 #include "SingleInstance.h"
 
 #include "StoreLock.h"
-#include "store/StorageLocation.h"
+#include "files/StorageLocation.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "StoreLock.h"
 
-#include "store/JsonFile.h"
+#include "files/JsonFile.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,9 +1,9 @@
 #include "DataTransfer.h"
 
 #include "NotesStore.h"
-#include "RegularFile.h"
+#include "files/RegularFile.h"
+#include "platform/FileChooser.h"
 #include "records/DataPackage.h"
-#include "shell/FileChooser.h"
 #include "telemetry/UsageEvents.h"
 
 #include <QDate>

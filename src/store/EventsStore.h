@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JsonFile.h"
+#include "files/JsonFile.h"
 
 #include <QJsonArray>
 #include <QObject>

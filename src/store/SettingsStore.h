@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JsonFile.h"
 #include "SettingsTable.h"
+#include "files/JsonFile.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -1,10 +1,12 @@
 #include "StorageFolder.h"
 
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -55,6 +57,14 @@ void restrictContents(const QString &folder)
         folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
         restrict(it.next());
+}
+
+QString openInFileManager(const QString &folder)
+{
+    ensure(folder);
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        return QStringLiteral("已打开存储路径");
+    return QStringLiteral("无法打开存储路径");
 }
 
 } // namespace StorageFolder

@@ -14,5 +14,8 @@ bool ensure(const QString &folder);
 // Takes group and other access from every file and folder below `folder`, left by an earlier
 // version or a umask; links are not followed.
 void restrictContents(const QString &folder);
+// Shows the folder in the desktop's file manager, creating it first when missing; returns the
+// message for the user.
+QString openInFileManager(const QString &folder);
 
 } // namespace StorageFolder

@@ -1,7 +1,7 @@
 #include "TelemetryQueueFile.h"
 
-#include "store/JsonFile.h"
-#include "store/RegularFile.h"
+#include "files/JsonFile.h"
+#include "files/RegularFile.h"
 
 #include <QDebug>
 #include <QFile>

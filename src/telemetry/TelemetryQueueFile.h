@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/JsonFile.h"
+#include "files/JsonFile.h"
 
 #include <QByteArray>
 #include <QJsonObject>

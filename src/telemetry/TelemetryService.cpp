@@ -1,6 +1,6 @@
 #include "TelemetryService.h"
 
-#include "store/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

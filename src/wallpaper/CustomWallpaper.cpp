@@ -1,7 +1,7 @@
 #include "CustomWallpaper.h"
 
 #include "WallpaperFiles.h"
-#include "shell/FileChooser.h"
+#include "platform/FileChooser.h"
 #include "store/StorageFolder.h"
 
 #include <QDebug>

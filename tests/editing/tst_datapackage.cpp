@@ -2,7 +2,8 @@
 // import replaces and keeps, and that a wrong package changes nothing.
 #include "EditingSupport.h"
 #include "app/TodoApp.h"
-#include "store/RegularFile.h"
+#include "files/RegularFile.h"
+#include "store/NotesStore.h"
 #include "windows/NoteController.h"
 #include "windows/NoteWindows.h"
 
@@ -166,7 +167,7 @@ void TestDataPackage::importFromMissingFileFails()
 
     QCOMPARE(fixture.app.importData(), u"导入失败"_s);
     QVERIFY(fixture.notesStamp() == before);
-    QCOMPARE(fixture.app.notes(), richNotes());
+    QCOMPARE(fixture.app.notesStore().notes(), richNotes());
     QCOMPARE(fixture.beforeImportCopies(), QStringList());
     QCOMPARE(fixture.notesChanged.size(), 0);
 }
@@ -184,9 +185,9 @@ void TestDataPackage::roundTripRestoresNotes()
     QVERIFY(!app.addTodoToNote(u"n1"_s, u"extra"_s).isEmpty());
     app.toggleNoteTodo(u"n1"_s, u"t1"_s);
     app.updateNoteTitle(u"n2"_s, u"Renamed"_s);
-    app.updateNoteFields(u"n1"_s,
-                         {{u"position"_s, QJsonObject {{u"x"_s, 3}, {u"y"_s, 4}}}, {u"windowLayer"_s, u"top"_s}});
-    const QJsonArray changed = app.notes();
+    app.notesStore().patch(u"n1"_s,
+                           {{u"position"_s, QJsonObject {{u"x"_s, 3}, {u"y"_s, 4}}}, {u"windowLayer"_s, u"top"_s}});
+    const QJsonArray changed = app.notesStore().notes();
     QVERIFY(changed != richNotes());
 
     NoteController first(app.notesStore(), app.noteWindows(), u"n1"_s);
@@ -197,11 +198,13 @@ void TestDataPackage::roundTripRestoresNotes()
     QSignalSpy secondSummary(&second, &NoteController::summaryTemplateChanged);
     fixture.notesChanged.clear();
     bool writtenWhenAnnounced = false;
-    connect(&app, &TodoApp::notesChanged, this, [&] { writtenWhenAnnounced = fixture.storedNotes() == app.notes(); });
+    connect(&app, &TodoApp::notesChanged, this, [&] {
+        writtenWhenAnnounced = fixture.storedNotes() == app.notesStore().notes();
+    });
 
     QCOMPARE(app.importData(), Imported);
 
-    QCOMPARE(app.notes(), richNotes());
+    QCOMPARE(app.notesStore().notes(), richNotes());
     QCOMPARE(fixture.storedNotes(), richNotes());
     QCOMPARE(fixture.notesChanged.size(), 1);
     QVERIFY(writtenWhenAnnounced);
@@ -277,7 +280,7 @@ void TestDataPackage::wrongPackagesChangeNothing()
     QCOMPARE(fixture.app.importData(), WrongPackage);
 
     QVERIFY(fixture.notesStamp() == before);
-    QCOMPARE(fixture.app.notes(), richNotes());
+    QCOMPARE(fixture.app.notesStore().notes(), richNotes());
     QCOMPARE(fixture.beforeImportCopies(), QStringList());
     QCOMPARE(fixture.notesChanged.size(), 0);
     QCOMPARE(refreshed.size(), 0);
@@ -310,7 +313,7 @@ void TestDataPackage::acceptedPackages()
 
     QCOMPARE(fixture.app.importData(), Imported);
 
-    QCOMPARE(fixture.app.notes(), notes);
+    QCOMPARE(fixture.app.notesStore().notes(), notes);
     QVERIFY(QJsonDocument::fromJson(readFile(fixture.notesPath())).isArray());
     QCOMPARE(fixture.storedNotes(), notes);
     QCOMPARE(fixture.app.notesList().size(), notes.size());
@@ -353,12 +356,12 @@ void TestDataPackage::notesSharingAnIdAreDeletedOneByOne()
     QCOMPARE(titles, (QStringList {u"first"_s, u"second"_s}));
     QVERIFY(ids.contains(shared));
     QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), 2);
-    QCOMPARE(fixture.app.noteById(shared).value(u"title"_s).toString(), u"first"_s);
+    QCOMPARE(fixture.app.notesStore().noteById(shared).value(u"title"_s).toString(), u"first"_s);
 
     // What the main window's delete dialog does for "first".
     fixture.app.deleteNote(shared);
 
-    const QJsonArray left = fixture.app.notes();
+    const QJsonArray left = fixture.app.notesStore().notes();
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.at(0).toObject().value(u"title"_s).toString(), u"second"_s);
     QCOMPARE(left.at(0).toObject().value(u"todos"_s).toArray(), (QJsonArray {todo(u"t2"_s, u"two"_s)}));
@@ -409,7 +412,7 @@ void TestDataPackage::pathsThatAreNoRegularFileAreRefusedAtOnce()
 
     QCOMPARE(answer, message);
     QVERIFY(fixture.notesStamp() == before);
-    QCOMPARE(fixture.app.notes(), richNotes());
+    QCOMPARE(fixture.app.notesStore().notes(), richNotes());
     QCOMPARE(fixture.beforeImportCopies(), QStringList());
     QCOMPARE(fixture.notesChanged.size(), 0);
 }

@@ -2,7 +2,8 @@
 // and the package written where they chose.
 #include "EditingSupport.h"
 #include "app/TodoApp.h"
-#include "shell/FileChooser.h"
+#include "platform/FileChooser.h"
+#include "store/NotesStore.h"
 
 #include <QApplication>
 #include <QDate>
@@ -92,10 +93,10 @@ void TestExportDialog::exportThroughTheSaveDialog()
 
     QCOMPARE(message, u"数据导出成功"_s);
     const QByteArray bytes = readFile(target);
-    const QJsonObject package {{u"notes"_s, fixture.app.notes()}};
+    const QJsonObject package {{u"notes"_s, fixture.app.notesStore().notes()}};
     QCOMPARE(QJsonDocument::fromJson(bytes).object(), package);
     QCOMPARE(bytes, QJsonDocument(package).toJson(QJsonDocument::Indented));
-    QCOMPARE(fixture.app.notes(), fixture.storedNotes());
+    QCOMPARE(fixture.app.notesStore().notes(), fixture.storedNotes());
 }
 
 int main(int argc, char *argv[])

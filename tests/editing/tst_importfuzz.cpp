@@ -6,6 +6,7 @@
 #include "EditingSupport.h"
 #include "app/TodoApp.h"
 #include "records/NoteRecords.h"
+#include "store/NotesStore.h"
 #include "windows/NoteController.h"
 #include "windows/NoteWindows.h"
 
@@ -439,7 +440,7 @@ void TestImportFuzz::importsOnlyWholePackages()
         for (const QString &copy : fixture.beforeImportCopies())
             QVERIFY2(QFile::remove(fixture.home.storageFile(copy)), m_where.constData());
 
-        const QJsonArray before = fixture.app.notes();
+        const QJsonArray before = fixture.app.notesStore().notes();
         const QString message = fixture.app.importData();
         if (message == WrongPackage) {
             verifyRefused(fixture, before);
@@ -466,20 +467,20 @@ void TestImportFuzz::importsOnlyWholePackages()
 
 void TestImportFuzz::verifyRefused(const StartedApp &fixture, const QJsonArray &before)
 {
-    QVERIFY2(fixture.app.notes() == before, m_where.constData());
+    QVERIFY2(fixture.app.notesStore().notes() == before, m_where.constData());
     QVERIFY2(fixture.storedNotes() == before, m_where.constData());
     QVERIFY2(fixture.beforeImportCopies().isEmpty(), m_where.constData());
 }
 
 void TestImportFuzz::verifyImported(StartedApp &fixture, const QByteArray &package, int turn)
 {
-    const QJsonArray notes = fixture.app.notes();
+    const QJsonArray notes = fixture.app.notesStore().notes();
     QVERIFY2(sameButForSharedIds(QJsonDocument::fromJson(package).object().value(u"notes"_s).toArray(), notes),
              m_where.constData());
     QVERIFY2(fixture.storedNotes() == notes, m_where.constData());
     QVERIFY2(fixture.beforeImportCopies().size() == 1, m_where.constData());
     exercise(fixture.app, turn);
-    QVERIFY2(fixture.storedNotes() == fixture.app.notes(), m_where.constData());
+    QVERIFY2(fixture.storedNotes() == fixture.app.notesStore().notes(), m_where.constData());
 }
 
 // Reads and edits the imported notes the way the windows would. Every edit writes notes.json,
@@ -487,9 +488,9 @@ void TestImportFuzz::verifyImported(StartedApp &fixture, const QByteArray &packa
 void TestImportFuzz::exercise(TodoApp &app, int turn)
 {
     const QVariantList list = app.notesList();
-    QVERIFY2(list.size() == app.notes().size(), m_where.constData());
+    QVERIFY2(list.size() == app.notesStore().notes().size(), m_where.constData());
     QString noteId;
-    for (const QJsonValue &value : app.notes()) {
+    for (const QJsonValue &value : app.notesStore().notes()) {
         noteId = NoteRecords::fieldText(value.toObject().value(u"id"_s));
         if (!noteId.isEmpty())
             break;
@@ -535,7 +536,7 @@ void TestImportFuzz::exercise(TodoApp &app, int turn)
     QVERIFY2(!todoId.isEmpty(), m_where.constData());
     app.toggleNoteTodo(noteId, todoId);
     bool completed = false;
-    for (const QJsonValue &value : app.noteById(noteId).value(u"todos"_s).toArray()) {
+    for (const QJsonValue &value : app.notesStore().noteById(noteId).value(u"todos"_s).toArray()) {
         if (value.toObject().value(u"id"_s) == todoId) {
             completed = value.toObject().value(u"completed"_s).toBool();
             break;

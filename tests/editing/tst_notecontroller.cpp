@@ -2,6 +2,7 @@
 // in the stored todos. Controllers never report usage events.
 #include "EditingSupport.h"
 #include "app/TodoApp.h"
+#include "store/NotesStore.h"
 #include "windows/NoteController.h"
 #include "windows/NoteWindows.h"
 
@@ -371,7 +372,7 @@ void TestNoteController::rowEdits()
     run(controller, op, index, target, text);
 
     QCOMPARE(maskNewIds(fixture.storedNote(u"n1"_s).value(u"todos"_s).toArray(), todos), expected);
-    QCOMPARE(fixture.app.notes(), fixture.storedNotes());
+    QCOMPARE(fixture.app.notesStore().notes(), fixture.storedNotes());
     const bool writes = expected != todos;
     QCOMPARE(fixture.notesChanged.size(), writes ? 1 : 0);
     QCOMPARE(noteChanged.isEmpty(), !writes);
@@ -422,7 +423,7 @@ void TestNoteController::deletedNoteReadsEmpty()
     controller.moveTodoById(u"b"_s, 0);
 
     QVERIFY(fixture.notesStamp() == before);
-    QCOMPARE(fixture.app.notes(), QJsonArray {kept});
+    QCOMPARE(fixture.app.notesStore().notes(), QJsonArray {kept});
     QCOMPARE(fixture.notesChanged.size(), 0);
     QCOMPARE(fixture.usage.size(), 0);
 }

@@ -3,6 +3,7 @@
 #include "EditingSupport.h"
 #include "app/TodoApp.h"
 #include "editing/TypingDrafts.h"
+#include "store/NotesStore.h"
 #include "windows/NoteController.h"
 #include "windows/NoteWindows.h"
 
@@ -64,7 +65,7 @@ QString run(TodoApp &app, Op op, const QString &noteId, const QString &todoId, c
 {
     switch (op) {
     case Op::Fields:
-        app.updateNoteFields(noteId, {{u"title"_s, text}});
+        app.notesStore().patch(noteId, {{u"title"_s, text}});
         break;
     case Op::Title:
         app.updateNoteTitle(noteId, text);
@@ -154,12 +155,12 @@ void TestTodoOperations::updateNoteFieldsWritesThenAnnounces()
     }
     // Whoever reacts to notesChanged may read notes.json, so it must already hold the change.
     connect(&app, &TodoApp::notesChanged, this, [&] {
-        log.append(fixture.storedNotes() == app.notes() ? u"notes:written"_s : u"notes:unwritten"_s);
+        log.append(fixture.storedNotes() == app.notesStore().notes() ? u"notes:written"_s : u"notes:unwritten"_s);
     });
 
     QDateTime before = QDateTime::currentDateTime();
     before = before.addMSecs(-before.time().msec());
-    app.updateNoteFields(u"n1"_s, {{u"title"_s, u"Market"_s}, {u"color"_s, u"blue"_s}});
+    app.notesStore().patch(u"n1"_s, {{u"title"_s, u"Market"_s}, {u"color"_s, u"blue"_s}});
     const QDateTime after = QDateTime::currentDateTime();
 
     QCOMPARE(log, QStringList({u"notes:written"_s, u"n1:note"_s, u"n1:summary"_s}));
@@ -211,13 +212,13 @@ void TestTodoOperations::discardMarkers()
         app.updateNoteTitle(u"n1"_s, text);
         break;
     case 1:
-        app.setNoteTodos(u"n1"_s, {todo(u"1"_s, QString()), todo(u"2"_s, text)});
+        app.notesStore().patch(u"n1"_s, {{u"todos"_s, QJsonArray {todo(u"1"_s, QString()), todo(u"2"_s, text)}}});
         break;
     case 2:
         QVERIFY(!app.addTodoToNote(u"n1"_s, text).isEmpty());
         break;
     default:
-        app.updateNoteFields(u"n1"_s, {{u"position"_s, QJsonObject {{u"x"_s, 5}, {u"y"_s, 6}}}});
+        app.notesStore().patch(u"n1"_s, {{u"position"_s, QJsonObject {{u"x"_s, 5}, {u"y"_s, 6}}}});
     }
 
     const QJsonObject stored = fixture.storedNote(u"n1"_s);
@@ -253,7 +254,7 @@ void TestTodoOperations::updateNoteTitle()
     fixture.app.updateNoteTitle(u"n3"_s, title);
 
     QCOMPARE(fixture.storedNote(u"n3"_s).value(u"title"_s).toString(), stored);
-    QCOMPARE(fixture.app.noteById(u"n3"_s).value(u"title"_s).toString(), stored);
+    QCOMPARE(fixture.app.notesStore().noteById(u"n3"_s).value(u"title"_s).toString(), stored);
     QCOMPARE(fixture.notesChanged.size(), 1);
     QCOMPARE(fixture.usage.size(), 0);
 }
@@ -287,7 +288,7 @@ void TestTodoOperations::addTodoToNote()
     const QJsonObject expected {
         {u"id"_s, id}, {u"text"_s, stored}, {u"completed"_s, false}, {u"priority"_s, u"gray"_s}};
     QCOMPARE(todos.last().toObject(), expected);
-    QCOMPARE(fixture.app.notes(), fixture.storedNotes());
+    QCOMPARE(fixture.app.notesStore().notes(), fixture.storedNotes());
     QCOMPARE(fixture.notesChanged.size(), 1);
     verifyOnlyTodoEvent(fixture.usage, u"todo_created"_s, {{u"totalTodos"_s, 10}, {u"noteTodoCount"_s, noteTodoCount}});
 }
@@ -368,7 +369,7 @@ void TestTodoOperations::toggleNoteTodo()
 
     StartedApp fixture(fixtureNotes());
     QVERIFY(fixture.isValid());
-    const QJsonObject before = todoById(fixture.app.noteById(u"n1"_s), todoId);
+    const QJsonObject before = todoById(fixture.app.notesStore().noteById(u"n1"_s), todoId);
     fixture.app.toggleNoteTodo(u"n1"_s, todoId);
 
     const QJsonObject stored = fixture.storedNote(u"n1"_s);
@@ -423,7 +424,7 @@ void TestTodoOperations::setNoteTodoPriority()
 
     StartedApp fixture(fixtureNotes());
     QVERIFY(fixture.isValid());
-    const QJsonObject before = todoById(fixture.app.noteById(u"n1"_s), todoId);
+    const QJsonObject before = todoById(fixture.app.notesStore().noteById(u"n1"_s), todoId);
     fixture.app.setNoteTodoPriority(u"n1"_s, todoId, priority);
 
     const QJsonObject stored = fixture.storedNote(u"n1"_s);
@@ -469,7 +470,7 @@ void TestTodoOperations::moveNoteTodoById()
 
     if (order.isEmpty()) {
         QVERIFY(fixture.notesStamp() == before);
-        QCOMPARE(fixture.app.notes(), fixtureNotes());
+        QCOMPARE(fixture.app.notesStore().notes(), fixtureNotes());
         QCOMPARE(fixture.notesChanged.size(), 0);
         QCOMPARE(fixture.usage.size(), 0);
         return;
@@ -531,7 +532,7 @@ void TestTodoOperations::unknownTargetsChangeNothing()
 
     QCOMPARE(run(fixture.app, op, noteId, todoId, text), QString());
     QVERIFY(fixture.notesStamp() == before);
-    QCOMPARE(fixture.app.notes(), fixtureNotes());
+    QCOMPARE(fixture.app.notesStore().notes(), fixtureNotes());
     QCOMPARE(fixture.notesChanged.size(), 0);
     QCOMPARE(fixture.usage.size(), 0);
 }
@@ -580,7 +581,7 @@ void TestTodoOperations::unchangedEditsWriteNothing()
     }
 
     // The seeded notes have no "updatedDate": a stamp would show.
-    QCOMPARE(fixture.app.notes(), fixtureNotes());
+    QCOMPARE(fixture.app.notesStore().notes(), fixtureNotes());
     QVERIFY(fixture.notesStamp() == before);
     QCOMPARE(fixture.notesChanged.size(), 0);
 }
@@ -634,7 +635,7 @@ void TestTodoOperations::draftsAreStoredOnceTypingPauses()
     QCOMPARE(todoById(stored, todo.value(u"id"_s).toString()), todo);
     QCOMPARE(stored.value(u"title"_s).toString(), storedTitle);
     QVERIFY(!stored.value(u"updatedDate"_s).toString().isEmpty());
-    QCOMPARE(fixture.app.notes(), fixture.storedNotes());
+    QCOMPARE(fixture.app.notesStore().notes(), fixture.storedNotes());
     QVERIFY(!fixture.app.noteWindows().typingDrafts().hasDrafts());
     // Telemetry hears of commits, not of typing.
     QCOMPARE(fixture.usage.size(), 0);
@@ -705,7 +706,7 @@ void TestTodoOperations::committingOpenEditsStoresDraftsAtOnce()
     QCOMPARE(todoById(fixture.storedNote(u"n1"_s), u"b"_s).value(u"text"_s).toString(), u"Butter"_s);
     QCOMPARE(fixture.storedNote(u"n2"_s).value(u"title"_s).toString(), u"Weekend"_s);
     QCOMPARE(fixture.notesChanged.size(), 2);
-    QCOMPARE(fixture.app.notes().size(), fixtureNotes().size());
+    QCOMPARE(fixture.app.notesStore().notes().size(), fixtureNotes().size());
     QVERIFY(!fixture.app.noteWindows().typingDrafts().hasDrafts());
 }
 

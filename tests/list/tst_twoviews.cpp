@@ -3,6 +3,7 @@
 // that is open there.
 
 #include "ListSceneFixture.h"
+#include "store/NotesStore.h"
 
 #include <QQuickView>
 #include <QTest>
@@ -39,7 +40,7 @@ bool activate(QWindow *window)
 
 QString storedText(const ListScene &scene, const QString &todoId)
 {
-    for (const QJsonValue &value : scene.app->noteById(NoteId).value(u"todos"_s).toArray()) {
+    for (const QJsonValue &value : scene.app->notesStore().noteById(NoteId).value(u"todos"_s).toArray()) {
         if (value.toObject().value(u"id"_s).toString() == todoId)
             return value.toObject().value(u"text"_s).toString();
     }

@@ -2,6 +2,7 @@
 // the toast it shows or does not show, and what the controls show for the stored values.
 
 #include "SettingsScene.h"
+#include "store/SettingsStore.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -29,7 +30,7 @@ QList<double> dragSlider(const Scene &scene, QQuickItem *slider, const QString &
     for (int move = 0; move < 15; ++move) {
         point += QPoint(4 * direction, 0);
         QTest::mouseMove(scene.view(), point);
-        stored.append(scene.app->settings().value(key).toDouble());
+        stored.append(scene.app->settingsStore().values().value(key).toDouble());
     }
     if (scene.storedSettings().value(key).toDouble() != stored.constLast())
         stored.append(-1);

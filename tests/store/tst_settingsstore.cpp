@@ -1,6 +1,11 @@
 #include "TestSupport.h"
 #include "store/SettingsStore.h"
+#include "store/SettingsUpdates.h"
+#include "store/StorageFolder.h"
+#include "telemetry/UsageEvents.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -23,7 +28,26 @@ private Q_SLOTS:
     void entriesReadWithinTheTable_data();
     void entriesReadWithinTheTable();
     void entriesCarryTheTable();
+    void updateRunsTheKeysEffectsInOrder_data();
+    void updateRunsTheKeysEffectsInOrder();
+    void openingTheStorageFolderSaysWhetherItOpened_data();
+    void openingTheStorageFolderSaysWhetherItOpened();
 };
+
+namespace {
+
+// Stands in for the desktop's file manager.
+class FolderOpener final : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
 
 void TestSettingsStore::mistypedValuesReadTheTableDefault_data()
 {
@@ -125,6 +149,95 @@ void TestSettingsStore::commitWritesBeforeItAnnounces()
     settings.set(u"theme"_s, u"dark"_s);
     QVERIFY(settings.commit());
     QCOMPARE(themeInFile, u"dark"_s);
+}
+
+void TestSettingsStore::updateRunsTheKeysEffectsInOrder_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    // Each step with whether settings.json held the new value when it ran.
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("theme: its defaults are written with it")
+        << u"theme"_s << QVariant(u"dark"_s)
+        << QStringList {u"applyTheme before the write"_s, u"announced after the write"_s, u"reported"_s};
+    QTest::newRow("telemetry switch") << u"telemetryEnabled"_s << QVariant(false)
+                                      << QStringList {u"announced after the write"_s,
+                                                      u"configureTelemetry after the write"_s,
+                                                      u"reported"_s};
+    QTest::newRow("wallpaper mode") << u"mainWallpaperMode"_s << QVariant(u"system"_s)
+                                    << QStringList {u"announced after the write"_s,
+                                                    u"refreshWallpaper after the write"_s,
+                                                    u"reported"_s};
+    QTest::newRow("no effect") << u"noteTheme"_s << QVariant(u"dark"_s)
+                               << QStringList {u"announced after the write"_s, u"reported"_s};
+    QTest::newRow("a key the table does not know")
+        << u"myKey"_s << QVariant(7) << QStringList {u"announced after the write"_s, u"reported"_s};
+}
+
+void TestSettingsStore::updateRunsTheKeysEffectsInOrder()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QStringList, steps);
+
+    TemporaryStore folder;
+    QVERIFY(folder.makeStorageFolder());
+    SettingsStore settings(folder.storageFolder());
+    settings.load();
+    UsageEventHook usageEvents;
+    QStringList ran;
+    const auto step = [&](const QString &name) {
+        const bool written = readJson(settings.filePath()).object().value(key).toVariant()
+            == QJsonValue::fromVariant(value).toVariant();
+        ran.append(name + (written ? u" after the write"_s : u" before the write"_s));
+    };
+    connect(&settings, &SettingsStore::settingsChanged, this, [&] { step(u"announced"_s); });
+    connect(&usageEvents,
+            &UsageEventHook::reported,
+            this,
+            [&](const QString &name, const QString &type, const QString &module, const QJsonObject &properties) {
+                QCOMPARE(name, u"setting_changed"_s);
+                QCOMPARE(type, UsageEventType::FeatureClick);
+                QCOMPARE(module, u"settings"_s);
+                QCOMPARE(properties, (QJsonObject {{u"key"_s, key}}));
+                ran.append(u"reported"_s);
+            });
+    SettingsUpdates updates(
+        settings,
+        usageEvents,
+        {[&] { step(u"applyTheme"_s); }, [&] { step(u"configureTelemetry"_s); }, [&] { step(u"refreshWallpaper"_s); }});
+
+    updates.update(key, value);
+    QCOMPARE(ran, steps);
+}
+
+void TestSettingsStore::openingTheStorageFolderSaysWhetherItOpened_data()
+{
+    QTest::addColumn<bool>("fileManager");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("opened") << true << u"已打开存储路径"_s;
+    // Without a display and a file manager nothing can show the folder.
+    QTest::newRow("nothing to open it") << false << u"无法打开存储路径"_s;
+}
+
+void TestSettingsStore::openingTheStorageFolderSaysWhetherItOpened()
+{
+    QFETCH(bool, fileManager);
+    QFETCH(QString, message);
+
+    TemporaryStore folder;
+    FolderOpener opener;
+    if (fileManager)
+        QDesktopServices::setUrlHandler(u"file"_s, &opener, "open");
+    const QString result = StorageFolder::openInFileManager(folder.storageFolder());
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+
+    QCOMPARE(result, message);
+    // The folder is made before it is shown.
+    QVERIFY(QFileInfo(folder.storageFolder()).isDir());
+    QCOMPARE(opener.opened, fileManager ? QList<QUrl> {QUrl::fromLocalFile(folder.storageFolder())} : QList<QUrl>());
 }
 
 // What the scenes are handed for a key: numbers within the range of their control, texts as

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "app/TodoApp.h"
-#include "shell/FileChooser.h"
+#include "platform/FileChooser.h"
 #include "store/NotesStore.h"
 #include "windows/NoteWindows.h"
 

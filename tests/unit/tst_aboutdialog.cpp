@@ -1,4 +1,4 @@
-#include "shell/AboutDialog.h"
+#include "tray/AboutDialog.h"
 
 #include <DAboutDialog>
 #include <DLabel>

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 #include "records/EventRecords.h"
+#include "store/EventsStore.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -73,29 +74,29 @@ void TestEvents::savingNewEventAssignsIdAndDates()
     QCOMPARE(event.size(), 4);
 
     QCOMPARE(m_app->eventById(event.value(u"id"_s).toString()), event);
-    QCOMPARE(readJson(m_home->storageFile(u"events.json"_s)).array(), m_app->events());
+    QCOMPARE(readJson(m_home->storageFile(u"events.json"_s)).array(), m_app->eventsStore().events());
 }
 
 void TestEvents::savingKnownEventReplacesIt()
 {
     m_app->saveEvent({{u"title"_s, u"first"_s}});
     m_app->saveEvent({{u"title"_s, u"other"_s}, {u"id"_s, u"other-id"_s}});
-    const QString id = idOf(m_app->events().first());
+    const QString id = idOf(m_app->eventsStore().events().first());
     QVariantMap event = m_app->eventById(id);
     const QString created = event.value(u"createdDate"_s).toString();
 
     event.insert(u"title"_s, u"renamed"_s);
     m_app->saveEvent(event);
-    QCOMPARE(m_app->events().size(), 2);
+    QCOMPARE(m_app->eventsStore().events().size(), 2);
     QVariantMap saved = m_app->eventById(id);
     QCOMPARE(saved.value(u"title"_s).toString(), u"renamed"_s);
     QCOMPARE(saved.value(u"createdDate"_s).toString(), created);
-    QCOMPARE(idOf(m_app->events().first()), id); // replaced in place, not moved
+    QCOMPARE(idOf(m_app->eventsStore().events().first()), id); // replaced in place, not moved
 
     // The record is replaced as a whole, so a key the caller dropped is gone.
     saved.remove(u"createdDate"_s);
     m_app->saveEvent(saved);
-    QCOMPARE(m_app->events().size(), 2);
+    QCOMPARE(m_app->eventsStore().events().size(), 2);
     QVERIFY(!m_app->eventById(id).contains(u"createdDate"_s));
     QVERIFY(!readJson(m_home->storageFile(u"events.json"_s)).array().first().toObject().contains(u"createdDate"_s));
 }
@@ -107,7 +108,7 @@ void TestEvents::newEventsSavedTogetherKeepDistinctIds()
         m_app->saveEvent({{u"title"_s, QString::number(i)}});
 
     QStringList ids;
-    for (const QJsonValue &event : m_app->events())
+    for (const QJsonValue &event : m_app->eventsStore().events())
         ids.append(idOf(event));
     QCOMPARE(ids.size(), 20);
     ids.removeDuplicates();
@@ -169,13 +170,13 @@ void TestEvents::deleteRemovesEveryEventWithTheId()
     QCOMPARE(m_app->eventById(u"dup"_s).value(u"title"_s).toString(), u"one"_s);
 
     m_app->deleteEvent(u"dup"_s);
-    QCOMPARE(m_app->events().size(), 1);
-    QCOMPARE(idOf(m_app->events().first()), u"keep"_s);
+    QCOMPARE(m_app->eventsStore().events().size(), 1);
+    QCOMPARE(idOf(m_app->eventsStore().events().first()), u"keep"_s);
     QVERIFY(m_app->eventById(u"dup"_s).isEmpty());
-    QCOMPARE(readJson(m_home->storageFile(u"events.json"_s)).array(), m_app->events());
+    QCOMPARE(readJson(m_home->storageFile(u"events.json"_s)).array(), m_app->eventsStore().events());
 
     m_app->deleteEvent(u"unknown"_s);
-    QCOMPARE(m_app->events().size(), 1);
+    QCOMPARE(m_app->eventsStore().events().size(), 1);
 }
 
 void TestEvents::eventsChangedFollowsTheWrite()

@@ -3,8 +3,8 @@
 
 #include "FullFilesystem.h"
 #include "TestSupport.h"
+#include "files/JsonFile.h"
 #include "store/EventsStore.h"
-#include "store/JsonFile.h"
 #include "store/NotesStore.h"
 #include "store/SettingsStore.h"
 

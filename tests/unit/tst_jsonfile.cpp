@@ -1,8 +1,8 @@
 #include "TestSupport.h"
+#include "files/JsonFile.h"
+#include "files/RegularFile.h"
 #include "store/EventsStore.h"
-#include "store/JsonFile.h"
 #include "store/NotesStore.h"
-#include "store/RegularFile.h"
 #include "store/SettingsStore.h"
 #include "store/StorageFolder.h"
 

@@ -216,7 +216,7 @@ void TestSettings::updateSettingStoresValue()
     const QJsonObject written = readJson(home.storageFile(u"settings.json"_s)).object();
     QCOMPARE(written.value(key), stored);
     QCOMPARE(written.value(u"mainWindowOpacityUserOverridden"_s), QJsonValue(overridden));
-    QCOMPARE(app.settings(), written);
+    QCOMPARE(app.settingsStore().values(), written);
     if (app.metaObject()->indexOfProperty(key.toLatin1().constData()) >= 0)
         QCOMPARE(app.property(key.toLatin1().constData()), value);
 }

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "store/StorageLocation.h"
+#include "files/StorageLocation.h"
 
 #include <QStandardPaths>
 #include <QTest>

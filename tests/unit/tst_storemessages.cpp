@@ -7,6 +7,7 @@
 #include "FullFilesystem.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
+#include "store/NotesStore.h"
 #include "windows/NoteWindows.h"
 
 #include <QGuiApplication>
@@ -136,7 +137,7 @@ void TestStoreMessages::failedSavesAreToldOnceAndRescuedOnQuit()
         QVERIFY(!app->addTodoToNote(u"1700000000001"_s, u"周报"_s).isEmpty());
         for (const QList<QVariant> &arguments : std::as_const(spy))
             messages.append(arguments.first().toString());
-        inMemory = app->notes();
+        inMemory = app->notesStore().notes();
         app.reset();
         warnings = collector.warnings();
     }
@@ -181,7 +182,7 @@ void TestStoreMessages::keptAsideFileIsToldInTheFirstWindow()
     QCOMPARE(copies.size(), 1);
     QCOMPARE(spy.size(), 0);
 
-    const QString tipsId = app->notes().first().toObject().value(u"id"_s).toString();
+    const QString tipsId = app->notesStore().notes().first().toObject().value(u"id"_s).toString();
     app->openNote(tipsId);
     QCOMPARE(spy.size(), 1);
     const QString text = u"无法读取的 notes.json 已另存为 "_s + store.storageFile(copies.first());

@@ -1,6 +1,7 @@
 #include "EditingSupport.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
+#include "store/NotesStore.h"
 #include "store/SettingsTable.h"
 
 #include <QDirIterator>
@@ -55,7 +56,7 @@ void TestTodoAppStart::storageFolderFollowsHome()
     QVERIFY(home.isValid());
     TodoApp app;
     QCOMPARE(app.storagePath(), home.storageFolder());
-    QCOMPARE(app.storageFilePath(u"notes.json"_s), home.storageFile(u"notes.json"_s));
+    QCOMPARE(app.notesStore().filePath(), home.storageFile(u"notes.json"_s));
     // Constructing alone writes only the telemetry device id; the store waits for start().
     QCOMPARE(QDir(home.storageFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList {u"telemetry-state.json"_s});
@@ -71,7 +72,7 @@ void TestTodoAppStart::firstStartCreatesFolderAndTipsNote()
     QVERIFY(QFileInfo(home.storageFolder()).isDir());
     const QJsonArray notes = readJson(home.storageFile(u"notes.json"_s)).array();
     QCOMPARE(notes.size(), 1);
-    QCOMPARE(app->notes(), notes);
+    QCOMPARE(app->notesStore().notes(), notes);
 
     const QJsonObject note = notes.first().toObject();
     QCOMPARE(note.value(u"title"_s).toString(), TipsTitle);
@@ -125,7 +126,7 @@ void TestTodoAppStart::destructorWritesAllStoreFiles()
     QVERIFY(QFileInfo::exists(home.storageFile(u"notes.json"_s)));
     QVERIFY(!QFileInfo::exists(home.storageFile(u"events.json"_s)));
     QVERIFY(!QFileInfo::exists(home.storageFile(u"settings.json"_s)));
-    const QJsonArray notes = app->notes();
+    const QJsonArray notes = app->notesStore().notes();
 
     app.reset();
     QCOMPARE(readJson(home.storageFile(u"notes.json"_s)).array(), notes);
@@ -162,11 +163,11 @@ void TestTodoAppStart::tipsNoteOnlyForAStoreWithoutNotes()
     TodoApp app(home.storageFolder());
     app.start();
     if (expectTips) {
-        QCOMPARE(app.notes().size(), 1);
-        QVERIFY(isTipsNote(app.notes().first()));
-        QCOMPARE(readJson(home.storageFile(u"notes.json"_s)).array(), app.notes());
+        QCOMPARE(app.notesStore().notes().size(), 1);
+        QVERIFY(isTipsNote(app.notesStore().notes().first()));
+        QCOMPARE(readJson(home.storageFile(u"notes.json"_s)).array(), app.notesStore().notes());
     } else {
-        QCOMPARE(app.notes(), stored);
+        QCOMPARE(app.notesStore().notes(), stored);
         QCOMPARE(readJson(home.storageFile(u"notes.json"_s)).array(), stored);
     }
 }
@@ -182,8 +183,8 @@ void TestTodoAppStart::corruptNotesFileIsKeptAside()
     {
         TodoApp app(home.storageFolder());
         app.start();
-        QCOMPARE(app.notes().size(), 1);
-        QVERIFY(isTipsNote(app.notes().first()));
+        QCOMPARE(app.notesStore().notes().size(), 1);
+        QVERIFY(isTipsNote(app.notesStore().notes().first()));
     }
 
     const QStringList copies = QDir(home.storageFolder()).entryList({u"notes.unreadable-*"_s}, QDir::Files);

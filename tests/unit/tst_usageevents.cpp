@@ -111,7 +111,7 @@ void TestUsageEvents::trackEventPassesAllowedEventsUnchanged()
     {
         TodoApp app(home.storageFolder());
         app.start();
-        app.setUsageEventSink([&](const UsageEvent &event) { received.append(event); });
+        app.usageEvents()->setSink([&](const UsageEvent &event) { received.append(event); });
         const QJsonObject properties {{u"count"_s, 3}, {u"source"_s, u"菜单"_s}};
         app.trackEvent(name, type, u"calendar"_s, properties, 1.25);
 
@@ -137,7 +137,7 @@ void TestUsageEvents::exitIsReportedOnDestruction()
     QList<UsageEvent> received;
     auto app = std::make_unique<TodoApp>(home.storageFolder());
     app->start();
-    app->setUsageEventSink([&](const UsageEvent &event) { received.append(event); });
+    app->usageEvents()->setSink([&](const UsageEvent &event) { received.append(event); });
     // A setting change is an ordinary event and stays local.
     app->updateSetting(u"theme"_s, u"dark"_s);
     QVERIFY(received.isEmpty());

@@ -2,7 +2,7 @@
 // storage folder, and a failed copy that must keep the previous picture and settings.
 
 #include "WallpaperTestSupport.h"
-#include "shell/FileChooser.h"
+#include "platform/FileChooser.h"
 #include "wallpaper/CustomWallpaper.h"
 
 #include <QBuffer>

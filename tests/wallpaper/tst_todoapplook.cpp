@@ -7,6 +7,8 @@
 #include "EditingSupport.h"
 #include "WallpaperTestSupport.h"
 #include "app/TodoApp.h"
+#include "store/SettingsStore.h"
+#include "wallpaper/MainWindowLook.h"
 #include "wallpaper/ThemePalette.h"
 
 #include <DGuiApplicationHelper>
@@ -164,17 +166,17 @@ void TodoAppLookTest::constructionFollowsTheDesktop()
     setDesktopWindowColour(desktopColour);
     Desktop desktop;
     const TodoApp app(desktop.storageFolder());
-    QCOMPARE(app.isDarkThemeActive(), dark);
+    QCOMPARE(app.look().isDarkThemeActive(), dark);
     QCOMPARE(app.theme(), u"system"_s);
     QCOMPARE(app.mainWallpaperMode(), u"default"_s);
     QCOMPARE(app.mainWindowOpacity(), window);
     QCOMPARE(app.mainRightPanelOpacity(), panel);
     QCOMPARE(app.mainWallpaperBlur(), blur);
-    QCOMPARE(app.settings().value(Version).isUndefined(), version.isNull());
+    QCOMPARE(app.settingsStore().values().value(Version).isUndefined(), version.isNull());
     if (!version.isNull())
-        QCOMPARE(app.settings().value(Version).toInt(), version.toInt());
-    QCOMPARE(app.settings().value(u"mainWindowOpacityUserOverridden"_s), QJsonValue(false));
-    QCOMPARE(app.settings().value(u"mainCustomWallpaperPath"_s), QJsonValue(QString()));
+        QCOMPARE(app.settingsStore().values().value(Version).toInt(), version.toInt());
+    QCOMPARE(app.settingsStore().values().value(u"mainWindowOpacityUserOverridden"_s), QJsonValue(false));
+    QCOMPARE(app.settingsStore().values().value(u"mainCustomWallpaperPath"_s), QJsonValue(QString()));
 
     // Nothing is resolved until the main window asks.
     QVERIFY(app.wallpaperSource().isEmpty());
@@ -225,7 +227,7 @@ void TodoAppLookTest::settingsLoadRepairsAppearance()
     QCOMPARE(app.mainWindowOpacity(), window);
     QCOMPARE(app.mainRightPanelOpacity(), panel);
     QCOMPARE(app.mainWallpaperBlur(), blur);
-    QCOMPARE(app.settings().contains(Version), versioned);
+    QCOMPARE(app.settingsStore().values().contains(Version), versioned);
     // The start hands the theme to the toolkit; the repair reaches the file with the next save.
     QCOMPARE(Helper::instance()->paletteType(), ThemePalette::paletteTypeFor(app.theme()));
     QCOMPARE(readFile(desktop.settingsFile()), before);
@@ -258,12 +260,12 @@ void TodoAppLookTest::themeUpdateAppliesPaletteAndDefaults()
 
     app.updateSetting(u"theme"_s, u"dark"_s);
     QCOMPARE(Helper::instance()->paletteType(), Helper::DarkType);
-    QVERIFY(app.isDarkThemeActive());
+    QVERIFY(app.look().isDarkThemeActive());
     QCOMPARE(app.mainWindowOpacity(), window);
     QCOMPARE(app.mainRightPanelOpacity(), 0.26);
     QCOMPARE(app.mainWallpaperBlur(), 0.7);
     QCOMPARE(started.settingsChanged.size(), 1);
-    QCOMPARE(desktop.writtenSettings(), app.settings());
+    QCOMPARE(desktop.writtenSettings(), app.settingsStore().values());
     QCOMPARE(desktop.writtenSettings().value(Version).toInt(), 4);
 }
 
@@ -297,11 +299,11 @@ void TodoAppLookTest::wallpaperSettingsRefresh()
     QCOMPARE(started.wallpaperChanged.size(), refreshes ? 1 : 0);
     QCOMPARE(desktop.isCached(app.wallpaperSource()), refreshes);
     QCOMPARE(app.wallpaperScreenGeometry().isNull(), !refreshes);
-    QCOMPARE(app.settings().value(key), QJsonValue::fromVariant(value));
+    QCOMPARE(app.settingsStore().values().value(key), QJsonValue::fromVariant(value));
     // Only a window opacity set by hand survives the bright wallpaper's automatic opacity.
     if (refreshes)
         QCOMPARE(app.mainWindowOpacity(), key == u"mainWindowOpacity"_s ? 0.5 : 0.7);
-    QCOMPARE(desktop.writtenSettings(), app.settings());
+    QCOMPARE(desktop.writtenSettings(), app.settingsStore().values());
 }
 
 void TodoAppLookTest::refreshStoresAutomaticOpacityOnce()
@@ -320,16 +322,16 @@ void TodoAppLookTest::refreshStoresAutomaticOpacityOnce()
     app.refreshWallpaper();
     QCOMPARE(order, (QStringList {u"wallpaper"_s, u"settings"_s}));
     QVERIFY(desktop.isCached(app.wallpaperSource()));
-    QCOMPARE(app.analyzeWallpaperBrightness(QUrl::fromLocalFile(desktop.wallpaper)), 0.6);
+    QCOMPARE(app.look().analyzeWallpaperBrightness(QUrl::fromLocalFile(desktop.wallpaper)), 0.6);
     QCOMPARE(desktop.writtenSettings().value(u"storagePath"_s).toString(), desktop.storageFolder());
 
     // The same picture again: nothing to publish, nothing to store.
     order.clear();
     app.refreshWallpaper();
     QVERIFY(order.isEmpty());
-    QVERIFY(app.autoWindowOpacityEnabled());
-    QVERIFY(!app.applyAutoWindowOpacity(app.wallpaperSource()));
-    QCOMPARE(app.wallpaperWindowOpacity(app.wallpaperSource()), 0.7);
+    QVERIFY(app.look().autoWindowOpacityEnabled());
+    QVERIFY(!app.look().applyAutoWindowOpacity(app.wallpaperSource()));
+    QCOMPARE(app.look().wallpaperWindowOpacity(app.wallpaperSource()), 0.7);
 }
 
 void TodoAppLookTest::setMainWallpaperMode_data()
@@ -361,7 +363,7 @@ void TodoAppLookTest::setMainWallpaperMode()
     QCOMPARE(written.value(u"mainWallpaperMode"_s).toString(), stored);
     QCOMPARE(written.value(u"mainWindowOpacityUserOverridden"_s), QJsonValue(false));
     QCOMPARE(written.value(u"storagePath"_s).toString(), desktop.storageFolder());
-    QCOMPARE(written, app.settings());
+    QCOMPARE(written, app.settingsStore().values());
     QCOMPARE(started.settingsChanged.size(), 1);
     const bool defaultMode = stored == u"default"_s;
     QCOMPARE(app.mainWindowOpacity(), defaultMode ? 0.405 : 0.7);
@@ -410,14 +412,14 @@ void TodoAppLookTest::chooseMainWindowWallpaper()
                 WallpaperTestSupport::solidImage({64, 40}, Qt::darkGreen), chosen, "PNG"));
     }
     started.script->openAnswer = chosen;
-    const QJsonObject before = app.settings();
+    const QJsonObject before = app.settingsStore().values();
 
     QCOMPARE(app.chooseMainWindowWallpaper(), message);
     QCOMPARE(started.script->openRequests.size(), 1);
     QCOMPARE(started.script->openRequests.first().title, u"选择主窗口背景壁纸"_s);
     QCOMPARE(started.script->openRequests.first().filter, u"图片文件 (*.png *.jpg *.jpeg *.webp *.bmp)"_s);
     if (storedName.isEmpty()) {
-        QCOMPARE(app.settings(), before);
+        QCOMPARE(app.settingsStore().values(), before);
         QCOMPARE(started.settingsChanged.size(), 0);
         QCOMPARE(started.wallpaperChanged.size(), 0);
         QCOMPARE(started.usage.size(), 0);
@@ -429,7 +431,7 @@ void TodoAppLookTest::chooseMainWindowWallpaper()
     QCOMPARE(written.value(u"mainWallpaperMode"_s).toString(), u"custom"_s);
     QCOMPARE(written.value(u"mainCustomWallpaperPath"_s).toString(), target);
     QCOMPARE(written.value(u"mainWindowOpacityUserOverridden"_s), QJsonValue(false));
-    QCOMPARE(written, app.settings());
+    QCOMPARE(written, app.settingsStore().values());
     // A dark green picture: the darker tint of the light theme.
     QCOMPARE(app.mainWindowOpacity(), 0.4);
     QCOMPARE(started.settingsChanged.size(), 1);
@@ -448,18 +450,18 @@ void TodoAppLookTest::resetFollowsTheWallpaperAgain()
     TodoApp &app = started.app;
     app.updateSetting(u"mainWindowOpacity"_s, 0.2);
     app.updateSetting(u"mainDefaultTodoAlphaLight"_s, 0.9);
-    QVERIFY(!app.autoWindowOpacityEnabled());
+    QVERIFY(!app.look().autoWindowOpacityEnabled());
     started.settingsChanged.clear();
     started.usage.clear();
 
     app.resetMainWindowAppearanceDefaults();
-    QVERIFY(app.autoWindowOpacityEnabled());
+    QVERIFY(app.look().autoWindowOpacityEnabled());
     QCOMPARE(app.mainWindowOpacity(), 0.7);
     QCOMPARE(app.mainRightPanelOpacity(), 0.8);
     QCOMPARE(app.mainWallpaperBlur(), 0.3);
     QCOMPARE(app.mainDefaultTodoAlphaLight(), 0.9);
     QCOMPARE(started.settingsChanged.size(), 1);
-    QCOMPARE(desktop.writtenSettings(), app.settings());
+    QCOMPARE(desktop.writtenSettings(), app.settingsStore().values());
     QCOMPARE(started.usage.size(), 0);
 }
 
@@ -481,20 +483,20 @@ void TodoAppLookTest::desktopPaletteChange()
     QVERIFY(desktop.writeSettings({{u"theme"_s, theme}}));
     StartedApp started(desktop);
     TodoApp &app = started.app;
-    const QJsonObject before = app.settings();
+    const QJsonObject before = app.settingsStore().values();
     QVERIFY(!before.contains(Version));
 
     // The desktop turns dark by itself.
     Helper::instance()->setPaletteType(Helper::DarkType);
     QCOMPARE(started.settingsChanged.size(), followed ? 1 : 0);
     if (!followed) {
-        QCOMPARE(app.settings(), before);
+        QCOMPARE(app.settingsStore().values(), before);
         return;
     }
     QCOMPARE(app.mainWindowOpacity(), 0.4);
     QCOMPARE(app.mainRightPanelOpacity(), 0.26);
     QCOMPARE(app.mainWallpaperBlur(), 0.7);
-    QCOMPARE(desktop.writtenSettings(), app.settings());
+    QCOMPARE(desktop.writtenSettings(), app.settingsStore().values());
     QCOMPARE(desktop.writtenSettings().value(Version).toInt(), 4);
 }
 

@@ -1,6 +1,6 @@
 #include "TrayIcon.h"
 
-#include "ApplicationIcon.h"
+#include "shell/ApplicationIcon.h"
 
 #include <QCoreApplication>
 #include <QMenu>

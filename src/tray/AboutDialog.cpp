@@ -1,6 +1,6 @@
 #include "AboutDialog.h"
 
-#include "ApplicationIcon.h"
+#include "shell/ApplicationIcon.h"
 
 #include <DAboutDialog>
 #include <DLabel>
