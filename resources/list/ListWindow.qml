@@ -75,6 +75,9 @@ D.ApplicationWindow {
     readonly property color contextMenuColor: lightTheme ? Qt.rgba(245 / 255, 245 / 255, 245 / 255, 0.88)
                                                          : Qt.rgba(42 / 255, 42 / 255, 42 / 255, 0.88)
     readonly property color contextMenuBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.10)
+    // The delete and feedback dialogs.
+    readonly property color dialogColor: lightTheme ? "#ffffff" : "#2b2c2e"
+    readonly property color dialogBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
     readonly property color iconButtonHoverColor: lightTheme ? Qt.rgba(0, 0, 0, 0.07) : Qt.rgba(1, 1, 1, 0.12)
     readonly property color iconButtonPressedColor: lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.16)
     readonly property color tooltipColor: lightTheme ? Qt.rgba(250 / 255, 250 / 255, 250 / 255, 0.96)
