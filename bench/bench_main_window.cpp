@@ -8,7 +8,7 @@
 // Usage: scripts/test-session.sh build-bench/bench/bench_main_window
 // It needs an X display; it picks the Qt Quick renderer the app would pick on this machine.
 
-#include "../tests/list/ListSceneFixture.h"
+#include "SceneFixtures.h"
 #include "shell/StartupEnvironment.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-using namespace ListSceneFixture;
+using namespace SceneFixtures;
 
 namespace {
 

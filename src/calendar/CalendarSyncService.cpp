@@ -37,8 +37,9 @@ bool isTimeout(const QDBusMessage &reply)
 
 } // namespace
 
-CalendarSyncService::CalendarSyncService(const QDBusConnection &bus)
+CalendarSyncService::CalendarSyncService(const QDBusConnection &bus, int callTimeoutMs)
     : m_bus(bus)
+    , m_callTimeoutMs(callTimeoutMs)
 { }
 
 std::optional<QVariant>
@@ -61,7 +62,7 @@ CalendarSyncService::typedCall(const QString &method, const QString &argument, Q
         CalendarNames::Service, CalendarNames::AccountPath, CalendarNames::AccountInterface, method);
     if (expected == QMetaType::Bool || !argument.isNull())
         message << argument;
-    const QDBusMessage reply = m_bus.call(message, QDBus::Block, CalendarNames::CallTimeoutMs);
+    const QDBusMessage reply = m_bus.call(message, QDBus::Block, m_callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         m_timedOut = isTimeout(reply);
         qWarning().noquote() << failure << method << "on" << CalendarNames::Service << reply.errorName()
@@ -103,13 +104,13 @@ bool CalendarSyncService::ensureCalendarService(QString *error)
     // The server is D-Bus activated and exits a few seconds after its last call.
     QDBusMessage start = busDaemonCall(u"StartServiceByName"_s, CalendarNames::Service);
     start << 0u;
-    const QDBusMessage started = m_bus.call(start, QDBus::Block, CalendarNames::CallTimeoutMs);
+    const QDBusMessage started = m_bus.call(start, QDBus::Block, m_callTimeoutMs);
     QString reason = started.type() == QDBusMessage::ErrorMessage ? started.errorMessage() : QString();
     for (int attempt = 0; attempt < ActivationAttempts && !stopped(); ++attempt) {
         if (attempt > 0)
             QThread::msleep(RetryPauseMs);
-        const QDBusMessage owner = m_bus.call(
-            busDaemonCall(u"GetNameOwner"_s, CalendarNames::Service), QDBus::Block, CalendarNames::CallTimeoutMs);
+        const QDBusMessage owner
+            = m_bus.call(busDaemonCall(u"GetNameOwner"_s, CalendarNames::Service), QDBus::Block, m_callTimeoutMs);
         if (owner.type() == QDBusMessage::ReplyMessage)
             return true;
         // Why activation failed says more than "no owner", so that reason is kept.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CalendarNames.h"
 #include "ScheduleTypeList.h"
 
 #include <QDBusConnection>
@@ -38,8 +39,10 @@ public:
         QJsonArray todos; // the note's todos with the calendar keys of every sent todo updated
     };
 
-    // Talks to the calendar server on `bus` (the session bus in the app).
-    explicit CalendarSyncService(const QDBusConnection &bus = QDBusConnection::sessionBus());
+    // Talks to the calendar server on `bus` (the session bus in the app), giving each call
+    // `callTimeoutMs` to answer.
+    explicit CalendarSyncService(const QDBusConnection &bus = QDBusConnection::sessionBus(),
+                                 int callTimeoutMs = CalendarNames::CallTimeoutMs);
 
     // Once `stop` (which outlives the service) is set, no further call is made and a sync ends
     // after the call it is making, keeping what was sent.
@@ -77,6 +80,7 @@ private:
     bool stopped() const { return m_stop && m_stop->load(); }
 
     QDBusConnection m_bus;
+    int m_callTimeoutMs;
     bool m_timedOut = false;
     const std::atomic_bool *m_stop = nullptr;
 };

@@ -14,7 +14,6 @@ const QString ChatInterface = u"org.deepin.copilot.chat"_s;
 const QString CopilotPath = u"/com/deepin/copilot"_s;
 const QString CopilotInterface = u"com.deepin.copilot"_s;
 
-constexpr int PromptTimeoutMs = 3000;
 constexpr int ChatPageTimeoutMs = 1500;
 
 QDBusError errorOf(const QDBusMessage &reply)
@@ -31,8 +30,9 @@ QDBusError errorOf(const QDBusMessage &reply)
 
 } // namespace
 
-AssistantClient::AssistantClient(const QDBusConnection &bus)
+AssistantClient::AssistantClient(const QDBusConnection &bus, int promptTimeoutMs)
     : m_bus(bus)
+    , m_promptTimeoutMs(promptTimeoutMs)
 { }
 
 bool AssistantClient::isRegistered() const
@@ -48,7 +48,7 @@ QDBusError AssistantClient::dockInputPrompt(const QString &prompt) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(Service, ChatPath, ChatInterface, u"dockInputPrompt"_s);
     call << prompt;
-    return errorOf(m_bus.call(call, QDBus::Block, PromptTimeoutMs));
+    return errorOf(m_bus.call(call, QDBus::Block, m_promptTimeoutMs));
 }
 
 bool AssistantClient::launchChatPage() const

@@ -9,12 +9,16 @@
 class AssistantClient final
 {
 public:
-    // Talks to the assistant over `bus`.
-    explicit AssistantClient(const QDBusConnection &bus = QDBusConnection::sessionBus());
+    // How long dockInputPrompt waits for the assistant.
+    static constexpr int PromptTimeoutMs = 3000;
+
+    // Talks to the assistant over `bus`, giving a prompt `promptTimeoutMs` to be taken.
+    explicit AssistantClient(const QDBusConnection &bus = QDBusConnection::sessionBus(),
+                             int promptTimeoutMs = PromptTimeoutMs);
 
     // True when the assistant's name is on the bus; false also when the bus cannot tell.
     bool isRegistered() const;
-    // Puts `prompt` into the assistant's chat input (dockInputPrompt), waiting at most 3000 ms.
+    // Puts `prompt` into the assistant's chat input (dockInputPrompt), waiting at most the prompt time-out.
     // An invalid error (NoError) means the assistant accepted it; otherwise the error replied,
     // a time-out included.
     QDBusError dockInputPrompt(const QString &prompt) const;
@@ -24,4 +28,5 @@ public:
 
 private:
     QDBusConnection m_bus;
+    int m_promptTimeoutMs;
 };

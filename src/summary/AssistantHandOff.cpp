@@ -142,8 +142,8 @@ QClipboard *applicationClipboard()
 
 } // namespace
 
-AssistantHandOff::AssistantHandOff(const QDBusConnection &bus)
-    : m_client(bus)
+AssistantHandOff::AssistantHandOff(const QDBusConnection &bus, int promptTimeoutMs)
+    : m_client(bus, promptTimeoutMs)
 { }
 
 QString AssistantHandOff::sendPromptToUosAi(const QString &prompt) const

@@ -12,8 +12,9 @@ class QObject;
 class AssistantHandOff final
 {
 public:
-    // Talks to the assistant over `bus`.
-    explicit AssistantHandOff(const QDBusConnection &bus = QDBusConnection::sessionBus());
+    // Talks to the assistant over `bus`, giving its prompt call `promptTimeoutMs` to answer.
+    explicit AssistantHandOff(const QDBusConnection &bus = QDBusConnection::sessionBus(),
+                              int promptTimeoutMs = AssistantClient::PromptTimeoutMs);
 
     // Delivers `prompt` (cut to 12000 UTF-16 units with a note) and returns the message for the
     // user. While a delivery runs (the paste waits in a nested event loop) every further call

@@ -1,4 +1,5 @@
 #include "CalendarServerDouble.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 
@@ -183,5 +184,5 @@ void TestCalendarApp::quitDuringSyncKeepsWhatWasSent()
     QVERIFY(withKeys >= 1);
 }
 
-QTEST_GUILESS_MAIN(TestCalendarApp)
+QUILLET_TEST_GUILESS_MAIN(TestCalendarApp)
 #include "tst_calendar_app.moc"

@@ -1,4 +1,5 @@
 #include "CalendarServerDouble.h"
+#include "TestMain.h"
 #include "calendar/CalendarNames.h"
 #include "calendar/CalendarSyncService.h"
 
@@ -286,5 +287,5 @@ void TestCalendarClient::busNotConnected()
     QCOMPARE(result.errors, QStringList {u"DBus session bus 未连接"_s});
 }
 
-QTEST_GUILESS_MAIN(TestCalendarClient)
+QUILLET_TEST_GUILESS_MAIN(TestCalendarClient)
 #include "tst_calendar_client.moc"

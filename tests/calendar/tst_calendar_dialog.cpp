@@ -1,4 +1,5 @@
 #include "CalendarServerDouble.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 
@@ -131,5 +132,5 @@ void TestCalendarDialog::pickedDayIsSynced()
         QVERIFY(!todo.toObject().value(u"calendarScheduleId"_s).toString().isEmpty());
 }
 
-QTEST_MAIN(TestCalendarDialog)
+QUILLET_TEST_MAIN(TestCalendarDialog)
 #include "tst_calendar_dialog.moc"

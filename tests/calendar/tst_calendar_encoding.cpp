@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "calendar/CalendarEncoding.h"
 
 #include <QJsonObject>
@@ -285,5 +286,5 @@ void TestCalendarEncoding::noteSyncDate()
     QCOMPARE(CalendarEncoding::noteSyncDate(note, QDate(2025, 7, 1)), date);
 }
 
-QTEST_GUILESS_MAIN(TestCalendarEncoding)
+QUILLET_TEST_GUILESS_MAIN(TestCalendarEncoding)
 #include "tst_calendar_encoding.moc"

@@ -1,4 +1,5 @@
 #include "CalendarServerDouble.h"
+#include "TestMain.h"
 #include "calendar/CalendarNoteSync.h"
 
 #include <QDBusConnection>
@@ -200,5 +201,5 @@ void TestCalendarNoteSync::withCalendarKeys()
     QCOMPARE(CalendarNoteSync::withCalendarKeys(todos, synced), merged);
 }
 
-QTEST_GUILESS_MAIN(TestCalendarNoteSync)
+QUILLET_TEST_GUILESS_MAIN(TestCalendarNoteSync)
 #include "tst_calendar_notesync.moc"

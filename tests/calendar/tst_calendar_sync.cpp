@@ -1,4 +1,5 @@
 #include "CalendarServerDouble.h"
+#include "TestMain.h"
 #include "calendar/CalendarEncoding.h"
 #include "calendar/CalendarNames.h"
 #include "calendar/CalendarSyncService.h"
@@ -19,6 +20,8 @@ const QString Update = u"updateSchedule"_s;
 const QString NoteId = u"1718000000000"_s;
 const QDate Day(2025, 6, 9);
 const QDateTime Now(QDate(2025, 6, 9), QTime(10, 0, 5));
+// A hanging call is given up after this; the client test waits out the app's own time-out.
+constexpr int HangTimeoutMs = 1500;
 const QString Thirty = u"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"_s;
 
 QJsonObject todo(const QString &id, const QString &text, bool completed = false)
@@ -44,9 +47,9 @@ QJsonArray mixedTodos()
             todo(u"14"_s, u"  写周报  "_s)};
 }
 
-SyncResult sync(const QJsonObject &syncedNote, QDate date)
+SyncResult sync(const QJsonObject &syncedNote, QDate date, int callTimeoutMs = CalendarNames::CallTimeoutMs)
 {
-    CalendarSyncService service;
+    CalendarSyncService service(QDBusConnection::sessionBus(), callTimeoutMs);
     return service.syncNoteTodos(syncedNote, date, Now);
 }
 
@@ -419,8 +422,8 @@ void TestCalendarSync::hangingServer()
         ignoreTodoFailure(id);
     QElapsedTimer elapsed;
     elapsed.start();
-    const SyncResult result = sync(note(todos), Day);
-    QVERIFY2(elapsed.elapsed() < 2 * CalendarNames::CallTimeoutMs, qPrintable(QString::number(elapsed.elapsed())));
+    const SyncResult result = sync(note(todos), Day, HangTimeoutMs);
+    QVERIFY2(elapsed.elapsed() < 2 * HangTimeoutMs, qPrintable(QString::number(elapsed.elapsed())));
 
     QCOMPARE(server.account().callCount(hanging), syncedBefore ? 1 : creates + 1);
     QCOMPARE(server.account().callCount(Create), creates + (syncedBefore ? 0 : 1));
@@ -489,5 +492,5 @@ void TestCalendarSync::dateFromNote()
     QCOMPARE(server.account().events().constFirst().description, u"来自Quillet待办：%1"_s.arg(title));
 }
 
-QTEST_GUILESS_MAIN(TestCalendarSync)
+QUILLET_TEST_GUILESS_MAIN(TestCalendarSync)
 #include "tst_calendar_sync.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "calendar/ScheduleTypeList.h"
 
 #include <QRegularExpression>
@@ -143,5 +144,5 @@ void TestCalendarTypes::preferredTypeId()
     QCOMPARE(ScheduleTypeList::preferredTypeId(types), typeId);
 }
 
-QTEST_GUILESS_MAIN(TestCalendarTypes)
+QUILLET_TEST_GUILESS_MAIN(TestCalendarTypes)
 #include "tst_calendar_types.moc"

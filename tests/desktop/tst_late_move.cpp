@@ -4,6 +4,7 @@
 
 #include "DesktopApp.h"
 #include "DesktopInput.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 
 #include <QRegularExpression>
@@ -74,5 +75,5 @@ void LateMoveTest::moveJustBeforeQuitIsStored()
     QCOMPARE(storedGeometry(app.note(NoteId)), QRect(target, NoteGeometry.size()));
 }
 
-QTEST_MAIN(LateMoveTest)
+QUILLET_TEST_MAIN(LateMoveTest)
 #include "tst_late_move.moc"

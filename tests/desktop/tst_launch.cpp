@@ -4,6 +4,7 @@
 #include "ApplicationManagerDouble.h"
 #include "DesktopApp.h"
 #include "SilentDouble.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 
 #include <QDir>
@@ -402,5 +403,5 @@ void LaunchTest::hangingDesktopServices()
         QVERIFY2(isUnansweredCall(line, hangingService), qPrintable(line));
 }
 
-QTEST_MAIN(LaunchTest)
+QUILLET_TEST_MAIN(LaunchTest)
 #include "tst_launch.moc"

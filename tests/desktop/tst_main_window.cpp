@@ -4,6 +4,7 @@
 // larger than usual, which must leave the app answering launches and SIGTERM.
 
 #include "DesktopApp.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 
 #include <QDateTime>
@@ -152,5 +153,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+QUILLET_TEST_MAIN(MainWindowTest)
 #include "tst_main_window.moc"

@@ -6,6 +6,7 @@
 #include "Compositor.h"
 #include "DesktopApp.h"
 #include "Screenshots.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 
 #include <QGuiApplication>
@@ -136,7 +137,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(NoteCompositorTest)
+QUILLET_TEST_MAIN(NoteCompositorTest)
 
 // Xlib's Bool macro would replace QMetaType::Bool in the meta-object code.
 #undef Bool

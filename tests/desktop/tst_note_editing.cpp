@@ -3,6 +3,7 @@
 
 #include "DesktopApp.h"
 #include "DesktopInput.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 
 #include <QRegularExpression>
@@ -513,5 +514,5 @@ void NoteEditingTest::draggedRowTakesTheSlotOfItsCentre()
     endApp(app);
 }
 
-QTEST_MAIN(NoteEditingTest)
+QUILLET_TEST_MAIN(NoteEditingTest)
 #include "tst_note_editing.moc"

@@ -5,6 +5,7 @@
 #include "DesktopApp.h"
 #include "DesktopInput.h"
 #include "LauncherDouble.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 
 #include <QDBusConnection>
@@ -304,5 +305,5 @@ void NoteWindowsTest::topNoteGivesWayToOpenLauncher()
     endApp(app);
 }
 
-QTEST_MAIN(NoteWindowsTest)
+QUILLET_TEST_MAIN(NoteWindowsTest)
 #include "tst_note_windows.moc"

@@ -1,7 +1,8 @@
 #pragma once
 
 // The effects' windows as the app shows them: found among the application's windows by the
-// scene they show, and their controls clicked with the mouse.
+// scene they show, their controls clicked with the mouse, and their effects ended the way the
+// overlay's own timer ends them.
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -9,6 +10,10 @@
 #include <QTest>
 
 namespace EffectViews {
+
+// How long each effect runs.
+constexpr int FireworksMs = 10000;
+constexpr int PowderMs = 3200;
 
 // The app's view showing `scene`, or null.
 inline QQuickView *viewOf(const QString &scene)
@@ -29,6 +34,19 @@ inline void click(QQuickView *view, const char *objectName)
     QVERIFY2(item, objectName);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// Checks that the overlay's effect is timed to end after `durationMs`, then ends it the way that
+// timer does rather than waiting it out.
+inline void finishEffect(QQuickView *overlay, int durationMs)
+{
+    QVERIFY(overlay && overlay->rootObject());
+    QObject *timer = overlay->rootObject()->findChild<QObject *>(QStringLiteral("finishTimer"));
+    QVERIFY(timer);
+    QCOMPARE(timer->property("running").toBool(), true);
+    QCOMPARE(timer->property("repeat").toBool(), false);
+    QCOMPARE(timer->property("interval").toInt(), durationMs);
+    QVERIFY(QMetaObject::invokeMethod(timer, "triggered"));
 }
 
 } // namespace EffectViews

@@ -2,6 +2,7 @@
 // and frame clearing, the fireworks' bursts, steps and clean-up, and the powder grains with
 // their fallbacks, as the overlay draws them.
 
+#include "TestMain.h"
 #include "effects/EffectRaster.h"
 #include "effects/Fireworks.h"
 #include "effects/PowderDust.h"
@@ -239,5 +240,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(EffectDrawingTest)
+QUILLET_TEST_GUILESS_MAIN(EffectDrawingTest)
 #include "tst_effectdrawing.moc"

@@ -5,6 +5,7 @@
 #include "EditingSupport.h"
 #include "EffectViews.h"
 #include "EffectsLog.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 #include "app/TodoApp.h"
 
@@ -22,8 +23,6 @@ using namespace EditingSupport;
 using namespace EffectViews;
 
 constexpr int PowderDelayMs = 220;
-// Long enough for the main window to be built, the powder to run 3.2 s and the window to return.
-constexpr int PowderRoundTripMs = 10000;
 
 QJsonArray notesWithTodos(int count)
 {
@@ -63,7 +62,10 @@ private Q_SLOTS:
         QVERIFY(elapsed.elapsed() >= PowderDelayMs);
         QTRY_COMPARE(log.count(u"effects: show overlay \"powder\""_s), 1);
         QVERIFY(!main->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), PowderRoundTripMs);
+        finishEffect(viewOf(u"qrc:/qt-project.org/imports/Quillet/effects/EffectOverlayWindow.qml"_s), PowderMs);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(main->isVisible());
         QCOMPARE(fixture.app.listWindow(), main);
         // Where it was, not where the window manager puts a new window.
         QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -101,5 +103,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(EffectsAppTest)
+QUILLET_TEST_MAIN(EffectsAppTest)
 #include "tst_effectsapp.moc"

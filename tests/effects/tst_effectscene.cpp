@@ -5,6 +5,7 @@
 
 #include "EffectsLog.h"
 #include "Screenshots.h"
+#include "TestMain.h"
 #include "effects/EffectParticles.h"
 #include "effects/EffectsHost.h"
 
@@ -179,5 +180,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(EffectSceneTest)
+QUILLET_TEST_MAIN(EffectSceneTest)
 #include "tst_effectscene.moc"

@@ -8,6 +8,7 @@
 #include "EditingSupport.h"
 #include "EffectViews.h"
 #include "Screenshots.h"
+#include "TestMain.h"
 #include "app/TodoApp.h"
 
 #include <QLinearGradient>
@@ -184,5 +185,5 @@ private:
     TestSupport::Compositor m_compositor;
 };
 
-QTEST_MAIN(EffectScreenshots)
+QUILLET_TEST_MAIN(EffectScreenshots)
 #include "tst_effectscreenshots.moc"

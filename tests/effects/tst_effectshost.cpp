@@ -2,7 +2,9 @@
 // main window's screen, the powder effect taking the main window away and bringing it back,
 // waiting for a main window that is missing or hidden, and giving up after ten tries.
 
+#include "EffectViews.h"
 #include "EffectsLog.h"
+#include "TestMain.h"
 #include "effects/EffectsHost.h"
 #include "effects/PowderParticles.h"
 
@@ -25,9 +27,9 @@ using namespace Qt::Literals::StringLiterals;
 
 // The second screen starts here.
 constexpr QPoint SecondScreen(1920, 0);
-// How long each effect runs.
-constexpr int FireworksMs = 10000;
-constexpr int PowderMs = 3200;
+using EffectViews::finishEffect;
+using EffectViews::FireworksMs;
+using EffectViews::PowderMs;
 
 // Stands in for the main window: a plain window painted in one colour.
 class StandInWindow final : public QRasterWindow
@@ -75,18 +77,6 @@ bool showAt(StandInWindow &window, const QRect &geometry)
 QVariantList overlayParticles(QQuickView *overlay)
 {
     return overlay->rootObject()->property("powderParticles").toList();
-}
-
-// Checks that the overlay's effect is timed to end after `durationMs`, then ends it the way that
-// timer does rather than waiting it out.
-void finishEffect(QQuickView *overlay, int durationMs)
-{
-    QObject *timer = overlay->rootObject()->findChild<QObject *>(u"finishTimer"_s);
-    QVERIFY(timer);
-    QCOMPARE(timer->property("running").toBool(), true);
-    QCOMPARE(timer->property("repeat").toBool(), false);
-    QCOMPARE(timer->property("interval").toInt(), durationMs);
-    QVERIFY(QMetaObject::invokeMethod(timer, "triggered"));
 }
 
 } // namespace
@@ -323,12 +313,18 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
+namespace {
+
+int run(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREENS);
     QGuiApplication app(argc, argv);
     EffectsHostTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+} // namespace
+
+QUILLET_TEST_RUN(run)
 
 #include "tst_effectshost.moc"

@@ -1,6 +1,7 @@
 // The powder effect's particles: one per sampled, visible pixel of the window's snapshot, placed
 // where that pixel shows, with its colour and random motion in the ranges the scene expects.
 
+#include "TestMain.h"
 #include "effects/PowderParticles.h"
 
 #include <QImage>
@@ -177,5 +178,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(PowderParticlesTest)
+QUILLET_TEST_GUILESS_MAIN(PowderParticlesTest)
 #include "tst_powderparticles.moc"

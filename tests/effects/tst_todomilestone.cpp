@@ -1,6 +1,7 @@
 // Every fiftieth todo with text over all notes earns the powder effect: the todo operations
 // say so when a todo added by text makes the count a positive multiple of 50, and only then.
 
+#include "TestMain.h"
 #include "editing/TodoOperations.h"
 #include "editing/TypingDrafts.h"
 #include "store/NotesStore.h"
@@ -96,5 +97,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TodoMilestoneTest)
+QUILLET_TEST_GUILESS_MAIN(TodoMilestoneTest)
 #include "tst_todomilestone.moc"

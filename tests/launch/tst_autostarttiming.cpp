@@ -1,5 +1,6 @@
 #include "SilentDouble.h"
 #include "SystemdDouble.h"
+#include "TestMain.h"
 #include "launch/AutostartTiming.h"
 #include "launch/RoutingBudget.h"
 
@@ -250,5 +251,5 @@ void TestAutostartTiming::systemClockIsMonotonic()
     QVERIFY(*second >= *first);
 }
 
-QTEST_GUILESS_MAIN(TestAutostartTiming)
+QUILLET_TEST_GUILESS_MAIN(TestAutostartTiming)
 #include "tst_autostarttiming.moc"

@@ -1,5 +1,6 @@
 #include "ApplicationManagerDouble.h"
 #include "SilentDouble.h"
+#include "TestMain.h"
 #include "launch/LaunchTypeResolver.h"
 #include "launch/RoutingBudget.h"
 
@@ -353,5 +354,5 @@ void TestLaunchType::hangingManager()
     QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
 }
 
-QTEST_GUILESS_MAIN(TestLaunchType)
+QUILLET_TEST_GUILESS_MAIN(TestLaunchType)
 #include "tst_launchtype.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "launch/LaunchRouting.h"
 #include "launch/RoutingBudget.h"
 
@@ -424,5 +425,5 @@ void TestLaunchRouting::autostartRestore()
     QCOMPARE(restore.logLine, logLine);
 }
 
-QTEST_GUILESS_MAIN(TestLaunchRouting)
+QUILLET_TEST_GUILESS_MAIN(TestLaunchRouting)
 #include "tst_routing.moc"

@@ -1,5 +1,6 @@
 #include "LauncherDouble.h"
 #include "LayerTestSupport.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 #include "peers/LauncherClient.h"
 #include "platform/WindowHints.h"
@@ -273,5 +274,5 @@ void TestLauncher::repeatedLauncherValueChangesNothing()
     QCOMPARE(X11Probe::activeWindow(), ordinary->winId());
 }
 
-QTEST_MAIN(TestLauncher)
+QUILLET_TEST_MAIN(TestLauncher)
 #include "tst_launcher.moc"

@@ -1,4 +1,5 @@
 #include "LayerTestSupport.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 #include "platform/WindowHints.h"
 #include "windows/WindowLayers.h"
@@ -167,5 +168,5 @@ void TestLayerHints::hiddenWindowKeepsItsStatesAndStaysHidden()
     QCOMPARE(view->geometry(), geometry);
 }
 
-QTEST_MAIN(TestLayerHints)
+QUILLET_TEST_MAIN(TestLayerHints)
 #include "tst_layerhints.moc"

@@ -1,4 +1,5 @@
 #include "LayerTestSupport.h"
+#include "TestMain.h"
 #include "platform/WindowHints.h"
 #include "records/NoteRecords.h"
 #include "windows/WindowLayers.h"
@@ -253,5 +254,5 @@ void TestLayerRules::platformWithoutHintsStillGetsFlags()
     QVERIFY(window.isVisible());
 }
 
-QTEST_MAIN(TestLayerRules)
+QUILLET_TEST_MAIN(TestLayerRules)
 #include "tst_layerrules.moc"

@@ -1,5 +1,6 @@
 #include "DesktopInput.h"
 #include "LayerTestSupport.h"
+#include "TestMain.h"
 #include "X11Probe.h"
 #include "platform/WindowHints.h"
 #include "windows/WindowLayers.h"
@@ -243,5 +244,5 @@ void TestLayerStacking::normalWindowIsRaisedAndActivatedOnRequest()
     QTRY_VERIFY_WITH_TIMEOUT(X11Probe::isStackedAbove(note->winId(), ordinary->winId()), X11Probe::WaitMs);
 }
 
-QTEST_MAIN(TestLayerStacking)
+QUILLET_TEST_MAIN(TestLayerStacking)
 #include "tst_layerstacking.moc"

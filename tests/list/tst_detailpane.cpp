@@ -2,7 +2,7 @@
 // the note changes, dragging open rows with the slot rule, deleting, adding, editing and the
 // progress figures, checked against the items and notes.json.
 
-#include "DetailSceneFixture.h"
+#include "SceneFixtures.h"
 
 #include <QQuickStyle>
 #include <QRegularExpression>
@@ -10,10 +10,7 @@
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace DetailSceneFixture;
-using NoteSceneFixture::centreOf;
-using NoteSceneFixture::note;
-using NoteSceneFixture::todo;
+using namespace SceneFixtures;
 
 namespace {
 
@@ -116,7 +113,7 @@ private Q_SLOTS:
         const QStringList open {u"b"_s, u"c"_s, u"d"_s};
         for (int index = 1; index <= open.size(); ++index) {
             const qreal wanted = index <= target ? -39.6 : 0.0;
-            QTRY_COMPARE(scene.row(open.at(index - 1))->property("shownOffset").toReal(), wanted);
+            QTRY_COMPARE_REAL(scene.row(open.at(index - 1))->property("shownOffset").toReal(), wanted);
         }
         QCOMPARE(scene.row(u"e"_s)->property("shownOffset").toReal(), 0.0);
 
@@ -128,7 +125,7 @@ private Q_SLOTS:
         if (target == 0)
             QCOMPARE(changes.count(), 0);
         QVERIFY(findItem(pane, u"detailTodoList"_s)->property("interactive").toBool());
-        QTRY_COMPARE(scene.row(u"a"_s)->y(), target * 39.6);
+        QTRY_COMPARE_REAL(scene.row(u"a"_s)->y(), target * 39.6);
         QCOMPARE(scene.row(u"e"_s)->y(), 4 * 39.6);
     }
 
@@ -152,7 +149,7 @@ private Q_SLOTS:
         QTRY_VERIFY(scene.pane()->property("draggingTodoId").toString().isEmpty()
                     && !scene.pane()->property("committingTodoMove").toBool());
         QCOMPARE(scene.storedIds(u"n1"_s).indexOf(u"17"_s), 15);
-        QTRY_COMPARE(scene.row(u"17"_s)->y(), 15 * 39.6);
+        QTRY_COMPARE_REAL(scene.row(u"17"_s)->y(), 15 * 39.6);
         QCOMPARE(list->property("contentY").toReal(), end);
     }
 

@@ -2,7 +2,7 @@
 // each text shows literally, and nothing they name is fetched from the loopback server whose
 // address their picture links carry.
 
-#include "ListSceneFixture.h"
+#include "SceneFixtures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,7 +16,7 @@
 #include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace ListSceneFixture;
+using namespace SceneFixtures;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The main window's frame and sidebar driven like a person would: real mouse, wheel and key
 // events on the window the app shows, checked against the scene's items and notes.json.
 
-#include "ListSceneFixture.h"
+#include "SceneFixtures.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -10,7 +10,7 @@
 #include <QWheelEvent>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace ListSceneFixture;
+using namespace SceneFixtures;
 
 namespace {
 

@@ -7,7 +7,7 @@
 // dialogs' own fill.
 
 #include "Compositor.h"
-#include "DetailSceneFixture.h"
+#include "SceneFixtures.h"
 #include "Screenshots.h"
 #include "TestSupport.h"
 
@@ -26,10 +26,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace DetailSceneFixture;
-using NoteSceneFixture::centreOf;
-using NoteSceneFixture::note;
-using NoteSceneFixture::todo;
+using namespace SceneFixtures;
 
 namespace {
 

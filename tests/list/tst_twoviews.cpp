@@ -2,14 +2,14 @@
 // commit in either view, and typing that pauses, reach the other without disturbing the editor
 // that is open there.
 
-#include "ListSceneFixture.h"
+#include "SceneFixtures.h"
 #include "store/NotesStore.h"
 
 #include <QQuickView>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace ListSceneFixture;
+using namespace SceneFixtures;
 
 namespace {
 

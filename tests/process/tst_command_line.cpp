@@ -3,6 +3,7 @@
 // and an unknown option is pointed out but the launch goes on.
 
 #include "AppProcess.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -162,5 +163,5 @@ void CommandLineTest::unknownOptionStartsOrdinaryLaunch()
     QCOMPARE(app.problemLines(), QStringList {UsageLine});
 }
 
-QTEST_GUILESS_MAIN(CommandLineTest)
+QUILLET_TEST_GUILESS_MAIN(CommandLineTest)
 #include "tst_command_line.moc"

@@ -3,6 +3,7 @@
 
 #include "AppProcess.h"
 #include "CrashWriterNotes.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -175,5 +176,5 @@ void CrashSafetyTest::killedWhileWriting()
     }
 }
 
-QTEST_GUILESS_MAIN(CrashSafetyTest)
+QUILLET_TEST_GUILESS_MAIN(CrashSafetyTest)
 #include "tst_crash_safety.moc"

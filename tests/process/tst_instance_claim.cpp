@@ -4,6 +4,7 @@
 // launches at the same moment. All against the real binary.
 
 #include "AppProcess.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -410,5 +411,5 @@ void InstanceClaimTest::burstOfLaunches()
     stopInstance(instance, home, {});
 }
 
-QTEST_GUILESS_MAIN(InstanceClaimTest)
+QUILLET_TEST_GUILESS_MAIN(InstanceClaimTest)
 #include "tst_instance_claim.moc"

@@ -3,6 +3,7 @@
 
 #include "AppProcess.h"
 #include "FullFilesystem.h"
+#include "TestMain.h"
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -119,7 +120,9 @@ void SaveFailuresTest::readOnlyStorageFolder()
     }
 }
 
-int main(int argc, char **argv)
+namespace {
+
+int run(int argc, char **argv)
 {
     // Before Qt starts any thread. Root needs a read-only mount, which wants a private mount
     // namespace; anyone else is stopped by the folder's mode.
@@ -129,5 +132,9 @@ int main(int argc, char **argv)
     SaveFailuresTest test(std::move(namespaceError), root);
     return QTest::qExec(&test, argc, argv);
 }
+
+} // namespace
+
+QUILLET_TEST_RUN(run)
 
 #include "tst_save_failures.moc"

@@ -2,6 +2,7 @@
 // another user, all against the real binary.
 
 #include "AppProcess.h"
+#include "TestMain.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -401,5 +402,5 @@ void SingleInstanceTest::otherUserIsRefused()
     stopInstance(instance, {routed}, instanceProblems);
 }
 
-QTEST_GUILESS_MAIN(SingleInstanceTest)
+QUILLET_TEST_GUILESS_MAIN(SingleInstanceTest)
 #include "tst_single_instance.moc"

@@ -2,6 +2,7 @@
 // files that cannot be read.
 
 #include "AppProcess.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -386,5 +387,5 @@ void StoreLifecycleTest::everyFileIsTheUsersAlone()
     QVERIFY(QFileInfo::exists(home.storageFile(SettingsFile)));
 }
 
-QTEST_GUILESS_MAIN(StoreLifecycleTest)
+QUILLET_TEST_GUILESS_MAIN(StoreLifecycleTest)
 #include "tst_store_lifecycle.moc"

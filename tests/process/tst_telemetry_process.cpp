@@ -4,6 +4,7 @@
 
 #include "AppProcess.h"
 #include "HttpTestServer.h"
+#include "TestMain.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -150,5 +151,5 @@ void TelemetryProcessTest::withoutAnEndpointNothingIsSent()
     QCOMPARE(app.problemLines(), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TelemetryProcessTest)
+QUILLET_TEST_GUILESS_MAIN(TelemetryProcessTest)
 #include "tst_telemetry_process.moc"

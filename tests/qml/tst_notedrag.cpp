@@ -1,14 +1,14 @@
 // Dragging open rows of a note window into a new order with real mouse events, on rows of one
 // line and on rows that wrap over several lines, checked against the items and notes.json.
 
-#include "NoteSceneFixture.h"
+#include "SceneFixtures.h"
 
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace NoteSceneFixture;
+using namespace SceneFixtures;
 
 namespace {
 

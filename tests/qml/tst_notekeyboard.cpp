@@ -2,14 +2,14 @@
 // takes the focus from the title through the header buttons and the rows' controls, which
 // Space and Enter press.
 
-#include "NoteSceneFixture.h"
+#include "SceneFixtures.h"
 
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace NoteSceneFixture;
+using namespace SceneFixtures;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Large notes in the note window scene: how often a sync reads the todo list, and a todo far
 // longer than a row can show.
 
-#include "NoteSceneFixture.h"
+#include "SceneFixtures.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -11,7 +11,7 @@
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace NoteSceneFixture;
+using namespace SceneFixtures;
 
 namespace {
 

@@ -3,14 +3,14 @@
 // window manager takes part, as in a resize by the grip.
 
 #include "DesktopInput.h"
-#include "NoteSceneFixture.h"
+#include "SceneFixtures.h"
 
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace NoteSceneFixture;
+using namespace SceneFixtures;
 
 namespace {
 

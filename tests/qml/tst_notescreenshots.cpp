@@ -6,7 +6,7 @@
 // that the grabs hold a translucent rounded card.
 
 #include "Compositor.h"
-#include "NoteSceneFixture.h"
+#include "SceneFixtures.h"
 #include "Screenshots.h"
 
 #include <QImage>
@@ -15,7 +15,7 @@
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace NoteSceneFixture;
+using namespace SceneFixtures;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // translucent window showing the note scene (note/NoteWindow.qml), checked against notes.json and the items.
 
 #include "Compositor.h"
-#include "NoteSceneFixture.h"
+#include "SceneFixtures.h"
 #include "TestSupport.h"
 
 #include <DGuiApplicationHelper>
@@ -15,7 +15,7 @@
 #include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
-using namespace NoteSceneFixture;
+using namespace SceneFixtures;
 
 namespace {
 

@@ -4,8 +4,8 @@
 // TodoApp with scripted file dialogs, and the window built by showSettingsWindow, with helpers
 // that drive it by mouse and keyboard.
 
-#include "../qml/NoteSceneFixture.h"
 #include "EditingSupport.h"
+#include "SceneFixtures.h"
 
 #include <QDateTime>
 #include <QQuickView>
@@ -16,36 +16,27 @@
 
 namespace SettingsScene {
 
-using namespace NoteSceneFixture;
+using namespace SceneFixtures;
 using EditingSupport::ScriptedChooser;
 
-class Scene final
+class Scene final : public AppScene
 {
 public:
     Scene()
-        : seeded(home.seedNotes({}))
+        : AppScene({})
     { }
 
     // Starts the app and shows its settings window; true once it is exposed and active.
     bool open()
     {
-        if (!seeded)
+        if (!start())
             return false;
-        app = std::make_unique<TodoApp>();
-        app->start();
         app->setFileChooser(std::make_unique<ScriptedChooser>(chooser));
         app->showSettingsWindow();
         return waitUntilActive();
     }
 
-    bool waitUntilActive() const
-    {
-        QQuickView *shown = view();
-        if (!shown || !QTest::qWaitForWindowExposed(shown))
-            return false;
-        shown->requestActivate();
-        return QTest::qWaitForWindowActive(shown);
-    }
+    bool waitUntilActive() const { return SceneFixtures::waitUntilActive(view()); }
 
     QQuickView *view() const { return app ? app->settingsWindow() : nullptr; }
     QQuickItem *root() const { return view()->rootObject(); }
@@ -121,10 +112,7 @@ public:
             QTest::keyClick(view(), character.toLatin1());
     }
 
-    TemporaryHome home;
-    const bool seeded;
     std::shared_ptr<ScriptedChooser::Script> chooser = std::make_shared<ScriptedChooser::Script>();
-    std::unique_ptr<TodoApp> app;
 };
 
 // True when `value` has at most three decimals.

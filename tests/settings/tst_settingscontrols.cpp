@@ -2,6 +2,7 @@
 // the toast it shows or does not show, and what the controls show for the stored values.
 
 #include "SettingsScene.h"
+#include "TestMain.h"
 #include "store/SettingsStore.h"
 
 #include <QImage>
@@ -320,5 +321,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SettingsControlsTest)
+QUILLET_TEST_MAIN(SettingsControlsTest)
 #include "tst_settingscontrols.moc"

@@ -3,6 +3,7 @@
 
 #include "Screenshots.h"
 #include "SettingsScene.h"
+#include "TestMain.h"
 
 #include <QDesktopServices>
 #include <QImage>
@@ -253,5 +254,5 @@ void SettingsWindowTest::aPauseStartsTheCountAgain()
     QCOMPARE(scene.state("easterEggClickCount").toInt(), 1);
 }
 
-QTEST_MAIN(SettingsWindowTest)
+QUILLET_TEST_MAIN(SettingsWindowTest)
 #include "tst_settingswindow.moc"

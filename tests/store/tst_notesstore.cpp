@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "store/NotesStore.h"
 
@@ -337,5 +338,5 @@ void TestNotesStore::nothingIsWrittenBeforeLoad()
     QCOMPARE(readFile(m_store->storageFile(u"notes.json"_s)), QByteArray("[{\"id\":\"kept\"}]"));
 }
 
-QTEST_GUILESS_MAIN(TestNotesStore)
+QUILLET_TEST_GUILESS_MAIN(TestNotesStore)
 #include "tst_notesstore.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "store/SettingsStore.h"
 #include "store/SettingsUpdates.h"
@@ -332,5 +333,5 @@ void TestSettingsStore::entriesCarryTheTable()
     QCOMPARE(entries.value(u"theme"_s).toMap().value(u"choices"_s).toStringList(), themes);
 }
 
-QTEST_GUILESS_MAIN(TestSettingsStore)
+QUILLET_TEST_GUILESS_MAIN(TestSettingsStore)
 #include "tst_settingsstore.moc"

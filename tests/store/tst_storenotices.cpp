@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "store/StoreNotices.h"
 
@@ -234,5 +235,5 @@ void TestStoreNotices::failedRescueIsLogged()
     QCOMPARE(notices.rescueUnsaved(), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestStoreNotices)
+QUILLET_TEST_GUILESS_MAIN(TestStoreNotices)
 #include "tst_storenotices.moc"

@@ -1,4 +1,5 @@
 #include "AssistantDouble.h"
+#include "TestMain.h"
 #include "summary/AssistantHandOff.h"
 
 #include <QClipboard>
@@ -52,6 +53,11 @@ printf '%s\n' "$*" >> "$FAKE_TOOLS_DIR/gtk-launch.log"
 )";
 
 // Where the fake windows sit on the screen.
+// The prompt call's time-out in the cases: the double's slow reply comes 4 s late, beyond it
+// as beyond the app's own.
+constexpr int PromptTimeoutMs = 500;
+static_assert(AssistantClient::PromptTimeoutMs < 4000);
+
 constexpr int WindowLeft = 40;
 constexpr int WindowTop = 30;
 
@@ -291,7 +297,7 @@ void TestAssistantHandOff::compatibilityDelivery()
     QVERIFY(!assistant || assistant->isServing());
 
     expectNativeFailureWarnings(assistant != nullptr);
-    QCOMPARE(AssistantHandOff().sendPromptToUosAi(Prompt), Sent);
+    QCOMPARE(AssistantHandOff(QDBusConnection::sessionBus(), PromptTimeoutMs).sendPromptToUosAi(Prompt), Sent);
 
     QCOMPARE(tools.xdotoolCalls(), QStringList({Search, u"getwindowgeometry --shell 22"_s}) + deliveryCalls(window));
     // The script's text is fixed; its only argument is the cold-start digit.
@@ -428,5 +434,5 @@ void TestAssistantHandOff::busyDuringCompatibilityDelivery()
     QCOMPARE(tools.xdotoolCalls().count(u"key --clearmodifiers ctrl+v"_s), 1);
 }
 
-QTEST_MAIN(TestAssistantHandOff)
+QUILLET_TEST_MAIN(TestAssistantHandOff)
 #include "tst_assistanthandoff.moc"

@@ -1,5 +1,6 @@
 #include "AssistantDouble.h"
 #include "SummaryFixtures.h"
+#include "TestMain.h"
 #include "summary/AssistantHandOff.h"
 #include "summary/SummaryTexts.h"
 
@@ -64,5 +65,5 @@ void TestAssistantPaste::pastesIntoTheChatInput()
     QCOMPARE(QGuiApplication::clipboard()->text(), u"用户之前复制的文字"_s);
 }
 
-QTEST_MAIN(TestAssistantPaste)
+QUILLET_TEST_MAIN(TestAssistantPaste)
 #include "tst_assistantpaste.moc"

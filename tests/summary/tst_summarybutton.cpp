@@ -1,5 +1,6 @@
 #include "AssistantDouble.h"
 #include "EditingSupport.h"
+#include "TestMain.h"
 #include "summary/SummaryTemplates.h"
 #include "summary/SummaryTexts.h"
 
@@ -162,5 +163,5 @@ void TestSummaryButton::mainWindowRebuiltDuringThePaste()
     QVERIFY(QTest::qWaitForWindowExposed(started.app.listWindow()));
 }
 
-QTEST_MAIN(TestSummaryButton)
+QUILLET_TEST_MAIN(TestSummaryButton)
 #include "tst_summarybutton.moc"

@@ -1,4 +1,5 @@
 #include "SummaryFixtures.h"
+#include "TestMain.h"
 #include "summary/SummaryRequests.h"
 #include "summary/SummaryTexts.h"
 
@@ -145,5 +146,5 @@ void TestSummaryRequests::missingNote()
     QVERIFY(m_prompts.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestSummaryRequests)
+QUILLET_TEST_GUILESS_MAIN(TestSummaryRequests)
 #include "tst_summaryrequests.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "summary/SummaryTemplates.h"
 
 #include <QJsonArray>
@@ -235,5 +236,5 @@ void TestSummaryTemplates::migration()
     QCOMPARE(settings, after);
 }
 
-QTEST_GUILESS_MAIN(TestSummaryTemplates)
+QUILLET_TEST_GUILESS_MAIN(TestSummaryTemplates)
 #include "tst_summarytemplates.moc"

@@ -1,4 +1,5 @@
 #include "SummaryFixtures.h"
+#include "TestMain.h"
 #include "summary/SummaryTexts.h"
 
 #include <QRegularExpression>
@@ -621,5 +622,5 @@ void TestSummaryTexts::allNotesChoice()
     QCOMPARE(monthSection.contains(u"本月暂无待办数据。"_s), !inMonth);
 }
 
-QTEST_GUILESS_MAIN(TestSummaryTexts)
+QUILLET_TEST_GUILESS_MAIN(TestSummaryTexts)
 #include "tst_summarytexts.moc"

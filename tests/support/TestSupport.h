@@ -6,11 +6,14 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <chrono>
 #include <condition_variable>
@@ -75,7 +78,21 @@ public:
     QString storageFile(const QString &fileName) const { return storageFolder() + u'/' + fileName; }
     bool makeStorageFolder() const { return QDir().mkpath(storageFolder()); }
 
+    // Writes notes.json, and settings.json with telemetry off: no server listens at the default
+    // endpoint, and the failed uploads would be warnings.
+    bool seedNotes(const QJsonArray &notes) const
+    {
+        return makeStorageFolder() && write(u"notes.json"_s, QJsonDocument(notes).toJson())
+            && write(u"settings.json"_s, QJsonDocument(QJsonObject {{u"telemetryEnabled"_s, false}}).toJson());
+    }
+
 private:
+    bool write(const QString &fileName, const QByteArray &bytes) const
+    {
+        QFile file(storageFile(fileName));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
     EnvironmentGuard m_environment {"HOME", "XDG_CONFIG_HOME"};
     QTemporaryDir m_dir;
 };
@@ -202,4 +219,20 @@ private:
     QStringList m_warnings;
 };
 
+// Whether QCOMPARE takes `actual` for `expected`: finite values compare fuzzily, and near zero
+// stands for zero.
+inline bool comparesEqual(double actual, double expected)
+{
+    return qFuzzyIsNull(expected) ? qFuzzyIsNull(actual) : qFuzzyCompare(actual, expected);
+}
+
 } // namespace TestSupport
+
+// QTRY_COMPARE waits for exact equality and compares fuzzily only once its time is up (and twice
+// that again), so a position that settles a rounding away from the wanted one waits all of it out.
+// This waits for what QCOMPARE accepts, then compares.
+#define QTRY_COMPARE_REAL(actual, expected)                                                                            \
+    do {                                                                                                               \
+        static_cast<void>(QTest::qWaitFor([&] { return TestSupport::comparesEqual((actual), (expected)); }));          \
+        QCOMPARE(actual, expected);                                                                                    \
+    } while (false)

@@ -1,4 +1,5 @@
 #include "TelemetrySupport.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 
@@ -170,5 +171,5 @@ void TestTelemetryApp::feedbackGoesOutWithoutDelay()
     QCOMPARE(eventNames(batchOf(server.requests().last())), QStringList {u"feedback_submitted"_s});
 }
 
-QTEST_MAIN(TestTelemetryApp)
+QUILLET_TEST_MAIN(TestTelemetryApp)
 #include "tst_telemetry_app.moc"

@@ -2,6 +2,7 @@
 #include "CalendarServerDouble.h"
 #include "EditingSupport.h"
 #include "TelemetrySupport.h"
+#include "TestMain.h"
 #include "app/TodoApp.h"
 #include "telemetry/TelemetryService.h"
 #include "windows/NoteController.h"
@@ -371,5 +372,5 @@ void TestTelemetryCatalogue::operationReportsItsRow()
     }
 }
 
-QTEST_MAIN(TestTelemetryCatalogue)
+QUILLET_TEST_MAIN(TestTelemetryCatalogue)
 #include "tst_telemetry_catalogue.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "telemetry/UsageEvents.h"
 
 #include <QTest>
@@ -54,5 +55,5 @@ void TestTelemetryEvents::sessionEventsMatchTheirRows()
     QVERIFY(isTelemetryEventAllowed(event.name, event.type));
 }
 
-QTEST_GUILESS_MAIN(TestTelemetryEvents)
+QUILLET_TEST_GUILESS_MAIN(TestTelemetryEvents)
 #include "tst_telemetry_events.moc"

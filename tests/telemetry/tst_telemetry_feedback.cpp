@@ -1,4 +1,5 @@
 #include "TelemetrySupport.h"
+#include "TestMain.h"
 #include "telemetry/Feedback.h"
 
 #include <QRegularExpression>
@@ -196,5 +197,5 @@ void TestTelemetryFeedback::remarkNeverReachesTheLog()
     QCOMPARE(eventNames(fixture.queue()), QStringList {u"feedback_submitted"_s});
 }
 
-QTEST_GUILESS_MAIN(TestTelemetryFeedback)
+QUILLET_TEST_GUILESS_MAIN(TestTelemetryFeedback)
 #include "tst_telemetry_feedback.moc"

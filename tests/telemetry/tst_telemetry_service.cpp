@@ -1,4 +1,5 @@
 #include "TelemetrySupport.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -696,5 +697,5 @@ void TestTelemetryService::heartbeatRepeatsAndSessionClockRuns()
     QVERIFY(fixture.service->sessionSeconds() >= 0.06);
 }
 
-QTEST_GUILESS_MAIN(TestTelemetryService)
+QUILLET_TEST_GUILESS_MAIN(TestTelemetryService)
 #include "tst_telemetry_service.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "tray/AboutDialog.h"
 
 #include <DAboutDialog>
@@ -256,6 +257,6 @@ void TestAboutDialog::everyOpeningShowsANewDialog()
         QVERIFY(!qobject_cast<Dtk::Widget::DAboutDialog *>(widget));
 }
 
-QTEST_MAIN(TestAboutDialog)
+QUILLET_TEST_MAIN(TestAboutDialog)
 
 #include "tst_aboutdialog.moc"

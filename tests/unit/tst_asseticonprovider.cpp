@@ -1,4 +1,5 @@
 // The icon provider draws the app's SVG assets at the asked size and serves nothing else.
+#include "TestMain.h"
 #include "windows/AssetIconProvider.h"
 
 #include <QImage>
@@ -78,5 +79,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAssetIconProvider)
+QUILLET_TEST_MAIN(TestAssetIconProvider)
 #include "tst_asseticonprovider.moc"

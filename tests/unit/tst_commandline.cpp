@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "shell/CommandLine.h"
 #include "shell/DisplayCheck.h"
@@ -135,5 +136,5 @@ void TestCommandLine::unreachableDisplay()
              u"quillet-todo: cannot connect to the X display: DISPLAY is not set\n"_s);
 }
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+QUILLET_TEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

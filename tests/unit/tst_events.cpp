@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 #include "records/EventRecords.h"
@@ -192,5 +193,5 @@ void TestEvents::eventsChangedFollowsTheWrite()
     QCOMPARE(sizesSeenInFile, (QList<qsizetype> {1, 2, 1}));
 }
 
-QTEST_MAIN(TestEvents)
+QUILLET_TEST_MAIN(TestEvents)
 #include "tst_events.moc"

@@ -2,6 +2,7 @@
 // file exactly as it was.
 
 #include "FullFilesystem.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "files/JsonFile.h"
 #include "store/EventsStore.h"
@@ -132,7 +133,9 @@ void TestFullDisk::failedSaveCreatesNoFile()
     QCOMPARE(entriesOf(disk.path()), QStringList {u"filler"_s});
 }
 
-int main(int argc, char **argv)
+namespace {
+
+int run(int argc, char **argv)
 {
     // Before Qt starts any thread (Qt Test's watchdog, for one).
     QString namespaceError = FullFilesystem::enterPrivateMountNamespace();
@@ -140,5 +143,9 @@ int main(int argc, char **argv)
     TestFullDisk test(std::move(namespaceError));
     return QTest::qExec(&test, argc, argv);
 }
+
+} // namespace
+
+QUILLET_TEST_RUN(run)
 
 #include "tst_fulldisk.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "files/JsonFile.h"
 #include "files/RegularFile.h"
@@ -510,5 +511,5 @@ void TestJsonFile::writesNeverReplaceWhatIsNoRegularFile()
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
 }
 
-QTEST_GUILESS_MAIN(TestJsonFile)
+QUILLET_TEST_GUILESS_MAIN(TestJsonFile)
 #include "tst_jsonfile.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "records/NewNotes.h"
 
 #include <QJsonDocument>
@@ -46,5 +47,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNewNotes)
+QUILLET_TEST_GUILESS_MAIN(TestNewNotes)
 #include "tst_newnotes.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "records/NoteRecords.h"
 #include "records/Priorities.h"
 #include "records/PriorityPalette.h"
@@ -162,7 +163,6 @@ void TestNoteRecords::newIdsGrowWithinAMillisecond()
     }
 }
 
-QTEST_GUILESS_MAIN(TestNoteRecords)
 // The one rule for the day a window shows, in its two forms.
 void TestNoteRecords::displayDay_data()
 {
@@ -250,4 +250,5 @@ void TestNoteRecords::priorityPaletteIsInMenuOrder()
     QCOMPARE(names, (QStringList {u"红色"_s, u"橙色"_s, u"蓝色"_s, u"绿色"_s, u"灰色"_s}));
 }
 
+QUILLET_TEST_GUILESS_MAIN(TestNoteRecords)
 #include "tst_noterecords.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "records/NotesList.h"
 #include "records/NotesListModel.h"
 
@@ -431,5 +432,5 @@ void TestNotesList::modelAnswersForAnyNote()
     QCOMPARE(store.model.noteIdAt(-1), QString());
 }
 
-QTEST_GUILESS_MAIN(TestNotesList)
+QUILLET_TEST_GUILESS_MAIN(TestNotesList)
 #include "tst_noteslist.moc"

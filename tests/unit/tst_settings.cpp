@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 #include "store/SettingsStore.h"
@@ -261,5 +262,5 @@ void TestSettings::settingEntriesFollowTheSettings()
     QCOMPARE(entry(u"noteTheme"_s).value(u"choiceIndex"_s), QVariant(2));
 }
 
-QTEST_MAIN(TestSettings)
+QUILLET_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"

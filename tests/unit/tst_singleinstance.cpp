@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "shell/SingleInstance.h"
 #include "shell/StoreLock.h"
@@ -484,5 +485,5 @@ void TestSingleInstance::claimGivesUpOnSilentOwner()
     QVERIFY(ownerLock.isHeld());
 }
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+QUILLET_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "tst_singleinstance.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "shell/StartupEnvironment.h"
 
@@ -216,5 +217,5 @@ void TestStartupEnvironment::quickControlsStyle()
     QCOMPARE(qgetenv("QT_QUICK_CONTROLS_STYLE"), applied);
 }
 
-QTEST_GUILESS_MAIN(TestStartupEnvironment)
+QUILLET_TEST_GUILESS_MAIN(TestStartupEnvironment)
 #include "tst_startupenvironment.moc"

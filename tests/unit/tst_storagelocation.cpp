@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "files/StorageLocation.h"
 
@@ -72,5 +73,5 @@ void TestStorageLocation::homeComesFromUserDatabaseWithoutHome()
     QVERIFY(StorageLocation::defaultStorageFolder().startsWith(home + u'/'));
 }
 
-QTEST_GUILESS_MAIN(TestStorageLocation)
+QUILLET_TEST_GUILESS_MAIN(TestStorageLocation)
 #include "tst_storagelocation.moc"

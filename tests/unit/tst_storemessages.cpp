@@ -5,6 +5,7 @@
 // window that opens: a note window, the main window or the settings window.
 
 #include "FullFilesystem.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 #include "store/NotesStore.h"
@@ -251,7 +252,9 @@ void TestStoreMessages::failedSaveWaitsForTheMainOrSettingsWindow()
     app.reset();
 }
 
-int main(int argc, char **argv)
+namespace {
+
+int run(int argc, char **argv)
 {
     // Before Qt starts any thread. Root needs a read-only mount, which wants a private mount
     // namespace; anyone else is stopped by the folder's mode.
@@ -261,5 +264,9 @@ int main(int argc, char **argv)
     TestStoreMessages test(std::move(namespaceError), root);
     return QTest::qExec(&test, argc, argv);
 }
+
+} // namespace
+
+QUILLET_TEST_RUN(run)
 
 #include "tst_storemessages.moc"

@@ -1,4 +1,5 @@
 #include "EditingSupport.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 #include "store/NotesStore.h"
@@ -270,5 +271,5 @@ void TestTodoAppStart::everyStoreFileIsTheUsersAlone()
         QVERIFY2(!QDir(folder).entryList({u"events.unreadable-*"_s}).isEmpty(), qPrintable(seen.join(u", "_s)));
 }
 
-QTEST_MAIN(TestTodoAppStart)
+QUILLET_TEST_MAIN(TestTodoAppStart)
 #include "tst_todoappstart.moc"

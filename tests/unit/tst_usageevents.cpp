@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "app/TodoApp.h"
 #include "telemetry/UsageEvents.h"
@@ -152,5 +153,5 @@ void TestUsageEvents::exitIsReportedOnDestruction()
     QVERIFY(exit.durationSeconds >= 0.0);
 }
 
-QTEST_MAIN(TestUsageEvents)
+QUILLET_TEST_MAIN(TestUsageEvents)
 #include "tst_usageevents.moc"

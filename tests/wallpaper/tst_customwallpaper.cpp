@@ -1,6 +1,7 @@
 // The picture the user uploads for the main window: the dialog, the refusals, the copy into the
 // storage folder, and a failed copy that must keep the previous picture and settings.
 
+#include "TestMain.h"
 #include "WallpaperTestSupport.h"
 #include "platform/FileChooser.h"
 #include "wallpaper/CustomWallpaper.h"
@@ -332,6 +333,6 @@ void CustomWallpaperTest::unusablePictureIsRefused()
     QCOMPARE(TestSupport::readFile(storage + u"/wallpapers/main-window-wallpaper.png"_s), TestSupport::readFile(old));
 }
 
-QTEST_MAIN(CustomWallpaperTest)
+QUILLET_TEST_MAIN(CustomWallpaperTest)
 
 #include "tst_customwallpaper.moc"

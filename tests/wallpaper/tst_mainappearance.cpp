@@ -2,6 +2,7 @@
 // desktop, the defaults per theme and mode, the migration of older files, theme switching with
 // and without the override, the wallpaper mode, and the theme palette handed to the toolkit.
 
+#include "TestMain.h"
 #include "WallpaperTestSupport.h"
 #include "wallpaper/MainAppearance.h"
 #include "wallpaper/ThemePalette.h"
@@ -487,6 +488,6 @@ void MainAppearanceTest::scenesHearTheAppliedTheme()
     QCOMPARE(themeType.last().at(0).value<Helper::ColorType>(), Helper::DarkType);
 }
 
-QTEST_MAIN(MainAppearanceTest)
+QUILLET_TEST_MAIN(MainAppearanceTest)
 
 #include "tst_mainappearance.moc"

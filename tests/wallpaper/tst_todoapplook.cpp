@@ -5,6 +5,7 @@
 // and `xprop` and `gsettings` programs, so nothing here reads the real desktop.
 
 #include "EditingSupport.h"
+#include "TestMain.h"
 #include "WallpaperTestSupport.h"
 #include "app/TodoApp.h"
 #include "store/SettingsStore.h"
@@ -521,5 +522,5 @@ void TodoAppLookTest::builtInWallpaper()
     QVERIFY(!reader.read().isNull());
 }
 
-QTEST_MAIN(TodoAppLookTest)
+QUILLET_TEST_MAIN(TodoAppLookTest)
 #include "tst_todoapplook.moc"

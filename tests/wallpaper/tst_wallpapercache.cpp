@@ -1,6 +1,7 @@
 // The screen-sized wallpaper copies: names, scaled decoding, centre crop, JPEG quality, reuse,
 // pass-through of pictures that are not local files, failures, and the pruning of old copies.
 
+#include "TestMain.h"
 #include "WallpaperTestSupport.h"
 #include "wallpaper/WallpaperCache.h"
 
@@ -447,6 +448,6 @@ void WallpaperCacheTest::reuseCountsAsRecentUse()
     QCOMPARE(cacheFiles(cache).size(), WallpaperCache::KeptFiles);
 }
 
-QTEST_MAIN(WallpaperCacheTest)
+QUILLET_TEST_MAIN(WallpaperCacheTest)
 
 #include "tst_wallpapercache.moc"

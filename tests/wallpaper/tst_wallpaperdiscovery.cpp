@@ -2,6 +2,7 @@
 // desktop commands' output as tables, and the resolution as a whole against fake `xprop` and
 // `gsettings` programs and fixture configuration files in a throw-away home folder.
 
+#include "TestMain.h"
 #include "WallpaperTestSupport.h"
 #include "wallpaper/WallpaperCommands.h"
 #include "wallpaper/WallpaperDiscovery.h"
@@ -401,6 +402,6 @@ void WallpaperDiscoveryTest::configPathFollowsHome()
     QCOMPARE(WallpaperDiscovery::ddeAppearanceConfigPath(), desktop.configPath());
 }
 
-QTEST_GUILESS_MAIN(WallpaperDiscoveryTest)
+QUILLET_TEST_GUILESS_MAIN(WallpaperDiscoveryTest)
 
 #include "tst_wallpaperdiscovery.moc"

@@ -1,5 +1,6 @@
 // The wallpaper's brightness and the automatic window tint that follows it.
 
+#include "TestMain.h"
 #include "WallpaperTestSupport.h"
 #include "wallpaper/WallpaperOpacity.h"
 
@@ -217,6 +218,6 @@ void WallpaperOpacityTest::applyAutoOpacity()
     QCOMPARE(settings, before);
 }
 
-QTEST_MAIN(WallpaperOpacityTest)
+QUILLET_TEST_MAIN(WallpaperOpacityTest)
 
 #include "tst_wallpaperopacity.moc"

@@ -2,6 +2,7 @@
 // what one refresh publishes and stores, what it leaves alone on a second refresh, and the
 // refreshes that come without any call: file changes on disk and the main window's moves.
 
+#include "TestMain.h"
 #include "WallpaperTestSupport.h"
 #include "app/TodoApp.h"
 #include "wallpaper/WallpaperDiscovery.h"
@@ -403,12 +404,18 @@ void WallpaperStateTest::appsMainWindowDecidesTheScreen()
     QCOMPARE(QImage(app.wallpaperSource().toLocalFile()).size(), QSize(1280, 1024));
 }
 
-int main(int argc, char **argv)
+namespace {
+
+int run(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREENS);
     QGuiApplication app(argc, argv);
     WallpaperStateTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+} // namespace
+
+QUILLET_TEST_RUN(run)
 
 #include "tst_wallpaperstate.moc"
