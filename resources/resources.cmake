@@ -4,6 +4,7 @@
 # unique across the folders.
 set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/calendar/SyncDateDialog.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/IconTipButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LongText.js
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
@@ -37,7 +38,6 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/Sidebar.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SidebarContextMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SidebarContextMenuItem.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/SidebarIconButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SummaryMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SummaryMenuItem.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ThemeMenuItem.qml
@@ -68,7 +68,6 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsPage.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsSection.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsSlider.qml
-    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsToast.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/StoragePage.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SummaryPage.qml

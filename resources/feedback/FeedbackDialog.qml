@@ -59,9 +59,9 @@ Popup {
 
     background: Rectangle {
         radius: 14
-        color: dialog.scene.lightTheme ? "#ffffff" : "#2b2c2e"
+        color: dialog.scene.dialogColor
         border.width: 1
-        border.color: dialog.scene.lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
+        border.color: dialog.scene.dialogBorderColor
     }
 
     // The content is a child rather than the deferred contentItem, whose ids would defeat the

@@ -42,13 +42,14 @@ D.ApplicationWindow {
     // The detail pane's todo editor that has the focus, or null.
     property Item activeTodoEdit: null
 
-    readonly property bool lightTheme: app.theme === "light"
-        || (app.theme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
+    readonly property bool lightTheme: app.isLightTheme(app.theme, D.DTK.themeType)
     readonly property string iconTone: lightTheme ? "dark" : "light"
-    readonly property real windowOpacity: clamp(app.mainWindowOpacity, 0, 1)
-    readonly property real wallpaperBlur: clamp(app.mainWallpaperBlur, 0, 1)
-    readonly property real rightPanelOpacity: clamp(app.mainRightPanelOpacity, 0, 0.8)
-    readonly property real rightPanelLightTint: clamp(rightPanelOpacity - 0.16, 0, 0.8)
+    // The strengths as the settings table reads them: within 0 to 1, the right panel within
+    // the range of its slider.
+    readonly property real windowOpacity: app.mainWindowOpacity
+    readonly property real wallpaperBlur: app.mainWallpaperBlur
+    readonly property real rightPanelOpacity: app.settingEntries.mainRightPanelOpacity.value
+    readonly property real rightPanelLightTint: Math.max(0, rightPanelOpacity - 0.16)
     readonly property real rightPanelDarkTint: rightPanelOpacity
 
     readonly property color windowColor: lightTheme ? Qt.rgba(235 / 255, 244 / 255, 1, Math.min(1, windowOpacity + 0.02))
@@ -75,10 +76,14 @@ D.ApplicationWindow {
     readonly property color contextMenuColor: lightTheme ? Qt.rgba(245 / 255, 245 / 255, 245 / 255, 0.88)
                                                          : Qt.rgba(42 / 255, 42 / 255, 42 / 255, 0.88)
     readonly property color contextMenuBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.10)
-
-    function clamp(value: real, low: real, high: real): real {
-        return Math.max(low, Math.min(high, value))
-    }
+    // The delete and feedback dialogs.
+    readonly property color dialogColor: lightTheme ? "#ffffff" : "#2b2c2e"
+    readonly property color dialogBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
+    readonly property color iconButtonHoverColor: lightTheme ? Qt.rgba(0, 0, 0, 0.07) : Qt.rgba(1, 1, 1, 0.12)
+    readonly property color iconButtonPressedColor: lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.16)
+    readonly property color tooltipColor: lightTheme ? Qt.rgba(250 / 255, 250 / 255, 250 / 255, 0.96)
+                                                     : Qt.rgba(45 / 255, 45 / 255, 45 / 255, 0.96)
+    readonly property color tooltipBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.12) : Qt.rgba(1, 1, 1, 0.14)
 
     function themedIcon(base: string): string {
         return "qrc:/assets/" + base + "-" + iconTone + ".svg"

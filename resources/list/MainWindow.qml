@@ -8,6 +8,19 @@ import Quillet
 ListWindow {
     id: root
 
+    // The sidebar's two top buttons: the shared icon button in the main window's colours.
+    component SidebarIconButton: IconTipButton {
+        // "ai" or "plus": the icon is the themed "header-<kind>".
+        required property string kind
+        tipGap: 4
+        iconSource: root.themedIcon("header-" + kind)
+        hoverColor: root.iconButtonHoverColor
+        pressedColor: root.iconButtonPressedColor
+        tooltipColor: root.tooltipColor
+        tooltipBorderColor: root.tooltipBorderColor
+        tooltipTextColor: root.textColor
+    }
+
     function createSidebarNote() {
         sidebarSummaryMenuOpen = false
         const noteId = app.createNewNote()
@@ -171,7 +184,6 @@ ListWindow {
 
         SidebarIconButton {
             objectName: "sidebarSummaryButton"
-            scene: root
             kind: "ai"
             tip: "AI总结"
             tipAllowed: !root.sidebarSummaryMenuOpen
@@ -180,7 +192,6 @@ ListWindow {
 
         SidebarIconButton {
             objectName: "newNoteButton"
-            scene: root
             kind: "plus"
             tip: "新建待办"
             onTriggered: root.createSidebarNote()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Quillet
 import "../components/Priorities.js" as Priorities
 
 // One todo of the note: drag handle, checkbox, editor, priority dot and delete button. The row

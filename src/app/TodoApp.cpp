@@ -22,6 +22,7 @@
 #include "tray/AboutDialog.h"
 #include "tray/TrayIcon.h"
 #include "wallpaper/MainWindowLook.h"
+#include "wallpaper/ThemePalette.h"
 #include "wallpaper/WallpaperCache.h"
 #include "windows/MainWindowHost.h"
 #include "windows/NoteWindows.h"
@@ -325,6 +326,11 @@ QString TodoApp::mainWallpaperMode() const
     return m_settings->text(QStringLiteral("mainWallpaperMode"));
 }
 
+QVariantMap TodoApp::settingEntries() const
+{
+    return SettingsTable::entries(m_settings->values());
+}
+
 void TodoApp::updateSetting(const QString &key, const QVariant &value)
 {
     m_settingsUpdates->update(key, value);
@@ -365,6 +371,12 @@ void TodoApp::resetMainWindowAppearanceDefaults()
     m_look->resetMainWindowAppearanceDefaults();
 }
 
+bool TodoApp::isLightTheme(const QString &theme, int desktopThemeType) const
+{
+    return ThemePalette::isLightWindow(theme,
+                                       static_cast<Dtk::Gui::DGuiApplicationHelper::ColorType>(desktopThemeType));
+}
+
 QString TodoApp::openStoragePath()
 {
     return StorageFolder::openInFileManager(m_storagePath);
@@ -398,7 +410,7 @@ void TodoApp::openNote(const QString &noteId)
 void TodoApp::showNoteOnDesktop(const QString &noteId)
 {
     m_noteWindows->openNoteWindow(noteId, QStringLiteral("normal"));
-    trackEvent(QStringLiteral("note_show_on_desktop"), QStringLiteral("功能点击"), QStringLiteral("note"), {}, 0);
+    trackEvent(QStringLiteral("note_show_on_desktop"), UsageEventType::FeatureClick, QStringLiteral("note"), {}, 0);
 }
 
 void TodoApp::hideNote(const QString &noteId)
