@@ -6,6 +6,7 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/calendar/SyncDateDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/DragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/FocusRing.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/IconTipButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LongText.js
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
@@ -28,6 +29,7 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/HighlightText.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ListWindow.qml
+    ${CMAKE_CURRENT_LIST_DIR}/list/MainWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteListView.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ProgressRow.qml
@@ -37,7 +39,6 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/Sidebar.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SidebarContextMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SidebarContextMenuItem.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/SidebarIconButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SummaryMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SummaryMenuItem.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ThemeMenuItem.qml
@@ -65,7 +66,6 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsPage.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsSection.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsSlider.qml
-    ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsToast.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SettingsWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/StoragePage.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/SummaryPage.qml
@@ -140,3 +140,22 @@ foreach(quillet_variant light dark)
         QT_RESOURCE_ALIAS assets/default-main-wallpaper-source-${quillet_variant}.jpg)
     list(APPEND QUILLET_RESOURCE_FILES ${quillet_copy})
 endforeach()
+
+# qmllint reads the module's imports from the build's qml folder before Qt's. Where the
+# distribution's Qt5Compat.GraphicalEffects.private lacks its type description, a copy of that
+# module with the description of resources/lint/ stands in for it there, for the lint only.
+set(quillet_gfx_private ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_QML}/Qt5Compat/GraphicalEffects/private)
+if(EXISTS ${quillet_gfx_private}/qmldir AND NOT EXISTS ${quillet_gfx_private}/plugins.qmltypes)
+    set(quillet_gfx_lint_dir ${CMAKE_BINARY_DIR}/qml/Qt5Compat/GraphicalEffects/private)
+    set(quillet_gfx_qmldir "module Qt5Compat.GraphicalEffects.private\ntypeinfo plugins.qmltypes\n")
+    file(GLOB quillet_gfx_files RELATIVE ${quillet_gfx_private} ${quillet_gfx_private}/*.qml)
+    foreach(quillet_gfx_file IN LISTS quillet_gfx_files)
+        configure_file(${quillet_gfx_private}/${quillet_gfx_file} ${quillet_gfx_lint_dir}/${quillet_gfx_file} COPYONLY)
+        get_filename_component(quillet_gfx_type ${quillet_gfx_file} NAME_WE)
+        string(APPEND quillet_gfx_qmldir "${quillet_gfx_type} 1.0 ${quillet_gfx_file}\n")
+    endforeach()
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/lint/graphicaleffects-private.qmltypes
+        ${quillet_gfx_lint_dir}/plugins.qmltypes COPYONLY)
+    file(WRITE ${quillet_gfx_lint_dir}/qmldir.new "${quillet_gfx_qmldir}")
+    file(COPY_FILE ${quillet_gfx_lint_dir}/qmldir.new ${quillet_gfx_lint_dir}/qmldir ONLY_IF_DIFFERENT)
+endif()

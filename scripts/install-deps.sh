@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format git
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-svg-dev qt6-5compat-dev
     qt6-qpa-plugins qt6-image-formats-plugins libqt6svg6
-    qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript
+    qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects
     qml6-module-qttest

@@ -110,7 +110,11 @@ Popup {
         border.color: dialog.lightTheme ? "#d6dee8" : "#46484d"
     }
 
-    contentItem: Item {
+    // The content is a child rather than the deferred contentItem, whose ids would defeat the
+    // deferral; the popup's own content item holds it.
+    Item {
+        anchors.fill: parent
+
         Text {
             x: 24
             y: 19

@@ -1,5 +1,5 @@
 import QtQuick
-import "Priorities.js" as Priorities
+import Quillet
 
 // Five coloured dots for picking a todo's priority. It only reports the pick; the scene
 // stores it and hands the new value back through currentPriority. Tab reaches each dot, and
@@ -7,7 +7,7 @@ import "Priorities.js" as Priorities
 FocusScope {
     id: menu
 
-    property string currentPriority: "gray"
+    property string currentPriority: PriorityPalette.gray
     property bool lightTheme: false
     // The pointer is over the menu.
     readonly property bool hovered: hoverHandler.hovered
@@ -43,7 +43,7 @@ FocusScope {
                 spacing: 8
 
                 Repeater {
-                    model: Priorities.palette
+                    model: PriorityPalette.entries
 
                     delegate: Rectangle {
                         id: dot

@@ -1,12 +1,21 @@
 import QtQuick
 
-// A transient message pill: show() a text and it fades out again 2.6 s later.
+// A transient message pill: show() a text and it fades out again 2.6 s later, or set message
+// and clear it again. Its look is the note window's unless the window gives its own.
 Rectangle {
     id: toast
 
     // The text on show; empty hides the toast.
     property string message: ""
     property bool lightTheme: false
+    property color fillColor: lightTheme ? Qt.rgba(1, 1, 1, 0.96) : Qt.rgba(0, 0, 0, 0.82)
+    property color edgeColor: lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.08)
+    property color textColor: lightTheme ? Qt.rgba(0, 0, 0, 0.78) : "white"
+    property int textSize: 12
+    property int fadeDuration: 180
+    // Room beside the text, and the widest the pill grows.
+    property real sidePadding: 14
+    property real widest: (parent ? parent.width : 260) - 28
     // Keeps the last text while the pill fades out, so it does not shrink on the way.
     property string shownText: ""
 
@@ -35,12 +44,12 @@ Rectangle {
             shownText = message
     }
 
-    width: Math.min(label.implicitWidth + 28, (parent ? parent.width : 260) - 28)
+    width: Math.min(label.implicitWidth + 2 * sidePadding, widest)
     height: Math.max(34, label.height + 16)
     radius: 8
-    color: lightTheme ? Qt.rgba(1, 1, 1, 0.96) : Qt.rgba(0, 0, 0, 0.82)
+    color: fillColor
     border.width: 1
-    border.color: lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.08)
+    border.color: edgeColor
     z: 999
     opacity: message !== "" ? 1 : 0
     visible: opacity > 0
@@ -49,18 +58,18 @@ Rectangle {
     Accessible.name: message
 
     Behavior on opacity {
-        NumberAnimation { duration: 180 }
+        NumberAnimation { duration: toast.fadeDuration }
     }
 
     Text {
         id: label
         objectName: "toastLabel"
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, toast.width - 28)
+        width: Math.min(implicitWidth, toast.width - 2 * toast.sidePadding)
         text: toast.shownText
         textFormat: Text.PlainText
-        font.pixelSize: 12
-        color: toast.lightTheme ? Qt.rgba(0, 0, 0, 0.78) : "white"
+        font.pixelSize: toast.textSize
+        color: toast.textColor
         horizontalAlignment: Text.AlignHCenter
         wrapMode: toast.wraps ? Text.Wrap : Text.NoWrap
         maximumLineCount: toast.wraps ? 6 : 1

@@ -25,6 +25,9 @@ Item {
         ["#ff6817", "#ffc02b", "#ff2727"]  // orange
     ]
 
+    // Launches that follow one another on the next turn of the event loop, each its own chain.
+    property int pendingLaunches: 0
+
     readonly property int fireworksDurationMs: 10000
     readonly property int powderDurationMs: 3200
 
@@ -47,7 +50,7 @@ Item {
             finishTimer.restart()
             surface.clearSky()
             fireworkLastTick = Date.now()
-            Qt.callLater(beginFireworks)
+            beginTimer.restart()
         } else {
             finishTimer.interval = powderDurationMs
             finishTimer.restart()
@@ -76,8 +79,10 @@ Item {
     function launchFirework() {
         if (effectMode !== "fireworks" || !effectRunning)
             return
-        if (surface.launchRocket())
-            Qt.callLater(() => launchFirework())
+        if (surface.launchRocket()) {
+            ++pendingLaunches
+            relaunchTimer.restart()
+        }
     }
 
     function launchFireworkBurst(x, y, colorSet) {
@@ -110,6 +115,24 @@ Item {
         id: finishTimer
         objectName: "finishTimer"
         onTriggered: overlay.finish()
+    }
+
+    // The first launches come on the next turn of the event loop.
+    Timer {
+        id: beginTimer
+        interval: 0
+        onTriggered: overlay.beginFireworks()
+    }
+
+    Timer {
+        id: relaunchTimer
+        interval: 0
+        onTriggered: {
+            const launches = overlay.pendingLaunches
+            overlay.pendingLaunches = 0
+            for (let i = 0; i < launches; ++i)
+                overlay.launchFirework()
+        }
     }
 
     Timer {

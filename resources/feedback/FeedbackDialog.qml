@@ -8,7 +8,7 @@ import Quillet
 Popup {
     id: dialog
 
-    required property QtObject scene
+    required property ListWindow scene
     readonly property alias contentField: contentArea
     readonly property alias contactField: contactInput
 
@@ -59,12 +59,15 @@ Popup {
 
     background: Rectangle {
         radius: 14
-        color: dialog.scene.lightTheme ? "#ffffff" : "#2b2c2e"
+        color: dialog.scene.dialogColor
         border.width: 1
-        border.color: dialog.scene.lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
+        border.color: dialog.scene.dialogBorderColor
     }
 
-    contentItem: ColumnLayout {
+    // The content is a child rather than the deferred contentItem, whose ids would defeat the
+    // deferral; the popup's own content item holds it.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 8
 
         Item {
@@ -177,7 +180,7 @@ Popup {
             }
 
             ScrollIndicatorTrack {
-                flickable: contentScroll.contentItem
+                flickable: contentScroll.contentItem as Flickable
                 scene: dialog.scene
             }
         }

@@ -1,8 +1,9 @@
 import QtQuick
+import Quillet
 
 // The rounded box around a feedback field; its border shows which field has the focus.
 Rectangle {
-    required property QtObject scene
+    required property ListWindow scene
     property bool focused: false
 
     radius: 8

@@ -4,7 +4,7 @@ import QtQuick
 Item {
     id: button
 
-    required property var scene
+    required property ListWindow scene
     required property string label
     required property url restIcon
     required property url hoverIcon
@@ -36,7 +36,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            sourceSize: Qt.size(16, 16)
+            sourceSize.width: 16
+            sourceSize.height: 16
             source: button.lit ? button.activeIcon : (button.hovered ? button.hoverIcon : button.restIcon)
             opacity: button.lit || button.hovered ? 1 : 0.9
         }

@@ -7,7 +7,7 @@ import org.deepin.dtk 1.0 as D
 Popup {
     id: dialog
 
-    required property QtObject scene
+    required property ListWindow scene
 
     objectName: "deleteDialog"
     parent: Overlay.overlay
@@ -28,9 +28,9 @@ Popup {
 
     background: Rectangle {
         radius: 12
-        color: dialog.scene.lightTheme ? "#ffffff" : "#2b2c2e"
+        color: dialog.scene.dialogColor
         border.width: 1
-        border.color: dialog.scene.lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
+        border.color: dialog.scene.dialogBorderColor
     }
 
     contentItem: ColumnLayout {

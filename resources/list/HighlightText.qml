@@ -6,7 +6,7 @@ import QtQuick
 Text {
     id: label
 
-    required property QtObject scene
+    required property ListWindow scene
     // The text as stored; markup in it shows literally.
     required property string plainText
 

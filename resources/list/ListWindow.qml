@@ -4,9 +4,10 @@ import org.deepin.dtk 1.0 as D
 import Quillet
 import "SearchText.js" as SearchText
 
-// The main window: every note in a searchable sidebar list, the selected one in the detail
-// pane, over a wallpaper under tinted glass. Closing only hides it; the host builds a fresh
-// scene when the hidden window is asked for again.
+// The main window's state and rules: the search, the selection, the theme's colours, the
+// messages. MainWindow lays its parts out over it; the parts read the window through this
+// type, as they cannot name the type that creates them. Closing only hides it; the host builds
+// a fresh scene when the hidden window is asked for again.
 D.ApplicationWindow {
     id: root
 
@@ -41,13 +42,14 @@ D.ApplicationWindow {
     // The detail pane's todo editor that has the focus, or null.
     property Item activeTodoEdit: null
 
-    readonly property bool lightTheme: app.theme === "light"
-        || (app.theme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
+    readonly property bool lightTheme: app.isLightTheme(app.theme, D.DTK.themeType)
     readonly property string iconTone: lightTheme ? "dark" : "light"
-    readonly property real windowOpacity: clamp(app.mainWindowOpacity, 0, 1)
-    readonly property real wallpaperBlur: clamp(app.mainWallpaperBlur, 0, 1)
-    readonly property real rightPanelOpacity: clamp(app.mainRightPanelOpacity, 0, 0.8)
-    readonly property real rightPanelLightTint: clamp(rightPanelOpacity - 0.16, 0, 0.8)
+    // The strengths as the settings table reads them: within 0 to 1, the right panel within
+    // the range of its slider.
+    readonly property real windowOpacity: app.mainWindowOpacity
+    readonly property real wallpaperBlur: app.mainWallpaperBlur
+    readonly property real rightPanelOpacity: app.settingEntries.mainRightPanelOpacity.value
+    readonly property real rightPanelLightTint: Math.max(0, rightPanelOpacity - 0.16)
     readonly property real rightPanelDarkTint: rightPanelOpacity
 
     readonly property color windowColor: lightTheme ? Qt.rgba(235 / 255, 244 / 255, 1, Math.min(1, windowOpacity + 0.02))
@@ -74,10 +76,14 @@ D.ApplicationWindow {
     readonly property color contextMenuColor: lightTheme ? Qt.rgba(245 / 255, 245 / 255, 245 / 255, 0.88)
                                                          : Qt.rgba(42 / 255, 42 / 255, 42 / 255, 0.88)
     readonly property color contextMenuBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.08) : Qt.rgba(1, 1, 1, 0.10)
-
-    function clamp(value: real, low: real, high: real): real {
-        return Math.max(low, Math.min(high, value))
-    }
+    // The delete and feedback dialogs.
+    readonly property color dialogColor: lightTheme ? "#ffffff" : "#2b2c2e"
+    readonly property color dialogBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
+    readonly property color iconButtonHoverColor: lightTheme ? Qt.rgba(0, 0, 0, 0.07) : Qt.rgba(1, 1, 1, 0.12)
+    readonly property color iconButtonPressedColor: lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.16)
+    readonly property color tooltipColor: lightTheme ? Qt.rgba(250 / 255, 250 / 255, 250 / 255, 0.96)
+                                                     : Qt.rgba(45 / 255, 45 / 255, 45 / 255, 0.96)
+    readonly property color tooltipBorderColor: lightTheme ? Qt.rgba(0, 0, 0, 0.12) : Qt.rgba(1, 1, 1, 0.14)
 
     function themedIcon(base: string): string {
         return "qrc:/assets/" + base + "-" + iconTone + ".svg"
@@ -128,20 +134,6 @@ D.ApplicationWindow {
             selectedNoteId = firstMatchingNoteId()
     }
 
-    function createSidebarNote() {
-        sidebarSummaryMenuOpen = false
-        const noteId = app.createNewNote()
-        if (noteId === "") {
-            notify("无法新建待办窗口")
-            return
-        }
-        sidebar.searchBox.field.clear()
-        selectedNoteId = noteId
-        newNoteTimer.noteId = noteId
-        newNoteTimer.restart()
-        notify("已新建待办窗口")
-    }
-
     function summarizeRange(scope: string) {
         sidebarSummaryMenuOpen = false
         notify(app.summarizeNotesRange(scope))
@@ -157,216 +149,30 @@ D.ApplicationWindow {
             console.log(text)
     }
 
+    // The window opens its dialogs and ends the editing on these.
+    signal calendarSyncDateRequested(string noteId)
+    signal deleteDialogRequested()
+    signal inputFocusClearRequested(point windowPoint)
+
     function chooseCalendarSyncDate(noteId: string) {
         if (noteId !== "")
-            syncDateDialog.openForNote(noteId)
+            calendarSyncDateRequested(noteId)
     }
 
     function openDeleteDialog(noteId: string, title: string) {
         contextDeleteNoteId = noteId
         contextDeleteNoteTitle = title
-        deleteDialog.open()
+        deleteDialogRequested()
     }
 
     // A press outside every text field ends the editing; `point` is in window coordinates.
     function clearInputFocusAt(point: point) {
-        const searchBox = sidebar.searchBox
-        if (searchBox.contains(searchBox.mapFromItem(null, point)) || detailPane.holdsInputAt(point))
-            return
-        searchBox.field.focus = false
-        detailPane.clearInputFocus()
-        content.forceActiveFocus()
+        inputFocusClearRequested(point)
     }
 
     onSearchTermChanged: notesModel.searchTerm = searchTerm
-    onSelectedNoteIdChanged: detailPane.syncDetailTodos(true)
     onClosing: close => {
         close.accepted = false
         root.hide()
-    }
-
-    Component.onCompleted: {
-        // The model outlives the scene: a fresh scene starts without a search.
-        notesModel.searchTerm = searchTerm
-        ensureSelection()
-        detailPane.syncDetailTodos(true)
-    }
-
-    Connections {
-        target: app
-        function onNotesChanged() {
-            root.ensureSelection()
-            detailPane.syncDetailTodos(false)
-        }
-        function onFeedbackDialogRequested() {
-            feedbackDialog.open()
-        }
-        // Failed saves and store files kept aside.
-        function onStoreMessage(text: string) {
-            root.notify(text)
-        }
-    }
-
-    // A new note is selected again once the list holds its row, at the top of the list.
-    Timer {
-        id: newNoteTimer
-        property string noteId: ""
-        interval: 0
-        onTriggered: {
-            root.selectedNoteId = noteId
-            sidebar.noteList.scrollToTop()
-        }
-    }
-
-    WallpaperBackdrop {
-        objectName: "wallpaperBackdrop"
-        anchors.fill: parent
-        radius: 12
-        source: app.mainWallpaperMode === "default"
-                ? "qrc:/assets/default-main-wallpaper-source-" + (root.lightTheme ? "light" : "dark") + ".jpg"
-                : app.wallpaperSource
-        screenGeometry: app.wallpaperScreenGeometry
-        windowX: root.x
-        windowY: root.y
-        followScreenPosition: app.mainWallpaperMode === "system"
-        blurAmount: root.wallpaperBlur
-        fallbackColor: root.windowColor
-    }
-
-    LiquidGlassSurface {
-        objectName: "windowGlass"
-        anchors.fill: parent
-        variant: "window"
-        blurEnabled: false
-        lightTheme: root.lightTheme
-        radius: 12
-        tintColor: root.lightTheme ? Qt.rgba(235 / 255, 244 / 255, 1, root.windowOpacity)
-                                   : Qt.rgba(0.08, 0.09, 0.10, root.windowOpacity)
-    }
-
-    Item {
-        id: content
-        objectName: "content"
-        anchors.fill: parent
-
-        // Presses that no control takes end the editing.
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.LeftButton
-            onPressed: mouse => root.clearInputFocusAt(mapToItem(null, mouse.x, mouse.y))
-        }
-
-        Sidebar {
-            id: sidebar
-            objectName: "sidebar"
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            scene: root
-            notesModel: root.notesModel
-            onNoteMenuRequested: (entry, position) => rowMenu.openFor(entry, position)
-        }
-
-        DetailPane {
-            id: detailPane
-            objectName: "detailPane"
-            anchors.left: sidebar.right
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            scene: root
-        }
-    }
-
-    D.TitleBar {
-        id: titleBar
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: ""
-        separatorVisible: false
-        enableInWindowBlendBlur: false
-        menu: Component {
-            TitleBarMenu {
-                onSettingsRequested: app.showSettingsWindow()
-                onFeedbackRequested: feedbackDialog.open()
-                onAboutRequested: app.showAboutDialog()
-            }
-        }
-    }
-
-    // Moves the window from the free stretch of the title bar.
-    MouseArea {
-        objectName: "dragStrip"
-        x: 320
-        y: 0
-        width: Math.max(0, root.width - 620)
-        height: 52
-        acceptedButtons: Qt.LeftButton
-        onPressed: root.startSystemMove()
-    }
-
-    // While the summary menu is open, a left click anywhere else closes it.
-    MouseArea {
-        objectName: "summaryMenuDismiss"
-        anchors.fill: parent
-        visible: root.sidebarSummaryMenuOpen
-        acceptedButtons: Qt.LeftButton
-        onPressed: root.sidebarSummaryMenuOpen = false
-    }
-
-    Row {
-        id: topActions
-        x: 6 + 288 - width - 7
-        y: 13
-        spacing: 4
-
-        SidebarIconButton {
-            objectName: "sidebarSummaryButton"
-            scene: root
-            kind: "ai"
-            tip: "AI总结"
-            tipAllowed: !root.sidebarSummaryMenuOpen
-            onTriggered: root.sidebarSummaryMenuOpen = !root.sidebarSummaryMenuOpen
-        }
-
-        SidebarIconButton {
-            objectName: "newNoteButton"
-            scene: root
-            kind: "plus"
-            tip: "新建待办"
-            onTriggered: root.createSidebarNote()
-        }
-    }
-
-    SummaryMenu {
-        objectName: "summaryMenu"
-        x: Math.max(16, topActions.x + topActions.width - width)
-        y: topActions.y + 35
-        visible: root.sidebarSummaryMenuOpen
-        scene: root
-        onScopeChosen: scope => root.summarizeRange(scope)
-    }
-
-    SidebarContextMenu {
-        id: rowMenu
-        scene: root
-    }
-
-    DeleteDialog {
-        id: deleteDialog
-        scene: root
-    }
-
-    FeedbackDialog {
-        id: feedbackDialog
-        scene: root
-    }
-
-    SyncDateDialog {
-        id: syncDateDialog
-        objectName: "syncDateDialog"
-        appObject: app
-        lightTheme: root.lightTheme
-        onSyncCompleted: message => root.notify(message)
     }
 }

@@ -5,7 +5,7 @@ import QtQuick
 Item {
     id: view
 
-    required property QtObject scene
+    required property ListWindow scene
     // The notes that match the search, newest first (NotesListModel): the list builds rows
     // only for what it shows, and the model keeps the rows that stay through a change.
     required property var notesModel

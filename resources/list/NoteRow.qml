@@ -5,7 +5,7 @@ import QtQuick
 Item {
     id: row
 
-    required property QtObject scene
+    required property ListWindow scene
     // The note's entry of the notes list.
     required property var entry
     readonly property string noteId: entry.id

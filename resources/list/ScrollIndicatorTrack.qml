@@ -6,7 +6,7 @@ Rectangle {
     id: track
 
     required property Flickable flickable
-    required property QtObject scene
+    required property ListWindow scene
     readonly property real visibleFraction: flickable.height / Math.max(1, flickable.contentHeight)
 
     anchors.right: parent.right

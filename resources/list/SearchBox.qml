@@ -4,7 +4,7 @@ import QtQuick
 Item {
     id: box
 
-    required property QtObject scene
+    required property ListWindow scene
     readonly property alias field: searchField
     readonly property alias text: searchField.text
 
@@ -44,7 +44,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            sourceSize: Qt.size(16, 16)
+            sourceSize.width: 16
+            sourceSize.height: 16
             source: "qrc:/assets/search-muted.svg"
         }
 

@@ -6,7 +6,7 @@ import QtQuick
 Item {
     id: sidebar
 
-    required property QtObject scene
+    required property ListWindow scene
     // The notes that match the search, newest first (NotesListModel).
     required property var notesModel
     readonly property alias searchBox: searchBox
@@ -26,7 +26,8 @@ Item {
             y: 5
             width: 32
             height: 32
-            sourceSize: Qt.size(1024, 1024)
+            sourceSize.width: 1024
+            sourceSize.height: 1024
             source: "qrc:/assets/app-icons/quillet-todo.svg"
             smooth: true
             mipmap: true

@@ -5,7 +5,7 @@ import QtQuick.Controls
 Popup {
     id: menu
 
-    required property QtObject scene
+    required property ListWindow scene
     property string noteId: ""
     property string noteTitle: ""
 

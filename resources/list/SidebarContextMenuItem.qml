@@ -4,7 +4,7 @@ import QtQuick
 Item {
     id: item
 
-    required property QtObject scene
+    required property ListWindow scene
     // Base name of the themed icon.
     required property string icon
     required property string label
@@ -37,7 +37,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            sourceSize: Qt.size(16, 16)
+            sourceSize.width: 16
+            sourceSize.height: 16
             source: item.scene.themedIcon(item.icon)
         }
 

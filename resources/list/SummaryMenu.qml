@@ -4,7 +4,7 @@ import QtQuick
 Rectangle {
     id: menu
 
-    required property QtObject scene
+    required property ListWindow scene
 
     // "week" or "month".
     signal scopeChosen(string scope)

@@ -5,7 +5,7 @@ import QtQuick.Controls
 Menu {
     id: menu
 
-    required property var scene
+    required property ListWindow scene
     required property TextInput editor
 
     objectName: "titleContextMenu"

@@ -48,7 +48,7 @@ Item {
             layer.samples: 4
 
             ShapePath {
-                strokeColor: footer.theme.light ? Qt.rgba(0, 0, 0, 0.30) : Qt.rgba(1, 1, 1, 0.40)
+                strokeColor: footer.theme.gripColor
                 strokeWidth: 1.6
                 capStyle: ShapePath.RoundCap
                 fillColor: "transparent"

@@ -12,12 +12,11 @@ Item {
     width: 350
     height: 500
 
-    readonly property bool lightTheme: app.noteTheme === "light"
-        || (app.noteTheme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
+    readonly property bool lightTheme: app.isLightTheme(app.noteTheme, D.DTK.themeType)
     // Without a compositing manager nothing blends a translucent card with the desktop: it is
     // drawn opaque, and the window is clipped to the card's rounded outline.
     readonly property bool composited: D.WindowManagerHelper.hasComposite
-    readonly property real cardOpacity: composited ? Math.max(0, Math.min(100, app.opacity)) / 100 : 1
+    readonly property real cardOpacity: composited ? app.settingEntries.opacity.value / 100 : 1
     readonly property NoteTheme theme: NoteTheme {
         light: root.lightTheme
     }
@@ -105,15 +104,11 @@ Item {
         anchors.fill: parent
         radius: 12
         clip: true
-        color: root.lightTheme ? Qt.rgba(240 / 255, 240 / 255, 240 / 255, root.cardOpacity)
-                               : Qt.rgba(40 / 255, 40 / 255, 40 / 255, root.cardOpacity)
+        color: Qt.rgba(root.theme.cardColor.r, root.theme.cardColor.g, root.theme.cardColor.b, root.cardOpacity)
         border.width: 1
         // Opaque, the border is the card's colour tinted: a translucent edge over nothing would
         // show black.
-        border.color: {
-            const edge = root.lightTheme ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.10)
-            return root.composited ? edge : Qt.tint(card.color, edge)
-        }
+        border.color: root.composited ? root.theme.cardEdgeColor : Qt.tint(card.color, root.theme.cardEdgeColor)
 
         NoteHeader {
             id: header

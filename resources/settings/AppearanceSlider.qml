@@ -1,6 +1,7 @@
 import QtQuick
 
-// A main-window strength: label, slider and its value with three decimals. Every move stores
+// A main-window strength: label, slider and its value with three decimals. The settings
+// table gives the slider's range and step and the value within that range; every move stores
 // the value rounded to three decimals under `key`.
 Item {
     id: line
@@ -8,7 +9,7 @@ Item {
     required property SettingsColors colors
     required property string label
     required property string key
-    required property real to
+    readonly property var entry: app.settingEntries[key]
 
     width: parent ? parent.width : 0
     implicitHeight: 40
@@ -33,10 +34,10 @@ Item {
         anchors.leftMargin: 8
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        from: 0
-        to: line.to
-        stepSize: 0.005
-        value: app[line.key]
+        from: line.entry.minimum
+        to: line.entry.maximum
+        stepSize: line.entry.step
+        value: line.entry.value
         Accessible.name: line.label
         onMoved: app.updateSetting(line.key, Math.round(value * 1000) / 1000)
     }

@@ -8,12 +8,14 @@ SettingsPage {
     title: "主窗口"
     description: "调整主窗口背景、玻璃层透明度和待办底色透明度。"
 
+    // The four todo background strengths go back to the settings table's defaults.
+    readonly property var todoAlphaKeys: ["mainDefaultTodoAlphaLight", "mainPriorityTodoAlphaLight",
+                                          "mainDefaultTodoAlphaDark", "mainPriorityTodoAlphaDark"]
+
     function restoreDefaults() {
         app.resetMainWindowAppearanceDefaults()
-        app.updateSetting("mainDefaultTodoAlphaLight", 0.445)
-        app.updateSetting("mainPriorityTodoAlphaLight", 0.275)
-        app.updateSetting("mainDefaultTodoAlphaDark", 0.13)
-        app.updateSetting("mainPriorityTodoAlphaDark", 0.21)
+        for (const key of todoAlphaKeys)
+            app.updateSetting(key, app.settingEntries[key].defaultValue)
         toastRequested("主窗口样式已恢复默认")
     }
 
@@ -63,19 +65,16 @@ SettingsPage {
             colors: page.colors
             label: "主窗口透明度"
             key: "mainWindowOpacity"
-            to: 1.0
         }
         AppearanceSlider {
             colors: page.colors
             label: "右侧浮层透明度"
             key: "mainRightPanelOpacity"
-            to: 0.8
         }
         AppearanceSlider {
             colors: page.colors
             label: "背景模糊度"
             key: "mainWallpaperBlur"
-            to: 1.0
         }
     }
 
@@ -86,10 +85,8 @@ SettingsPage {
 
         Repeater {
             model: [
-                { group: "浅色主题透明度调节", defaultKey: "mainDefaultTodoAlphaLight",
-                  priorityKey: "mainPriorityTodoAlphaLight" },
-                { group: "深色主题透明度调节", defaultKey: "mainDefaultTodoAlphaDark",
-                  priorityKey: "mainPriorityTodoAlphaDark" }
+                { group: "浅色主题透明度调节", defaultKey: page.todoAlphaKeys[0], priorityKey: page.todoAlphaKeys[1] },
+                { group: "深色主题透明度调节", defaultKey: page.todoAlphaKeys[2], priorityKey: page.todoAlphaKeys[3] }
             ]
 
             Column {
@@ -108,13 +105,11 @@ SettingsPage {
                     colors: page.colors
                     label: "默认优先级"
                     key: parent.modelData.defaultKey
-                    to: 0.6
                 }
                 AppearanceSlider {
                     colors: page.colors
                     label: "其它优先级"
                     key: parent.modelData.priorityKey
-                    to: 0.6
                 }
             }
         }

@@ -36,7 +36,8 @@ Rectangle {
                 anchors.fill: parent
                 source: "qrc:/assets/settings-" + button.iconName + "-"
                         + (button.selected ? "active" : button.colors.iconTone) + ".svg"
-                sourceSize: Qt.size(16, 16)
+                sourceSize.width: 16
+                sourceSize.height: 16
             }
         }
     }

@@ -20,13 +20,10 @@ SettingsPage {
             SettingsComboBox {
                 objectName: "noteThemeCombo"
                 colors: page.colors
-                model: ["跟随系统", "黑色", "白色"]
-                currentIndex: app.noteTheme === "system" ? 0 : (app.noteTheme === "light" ? 2 : 1)
+                key: "noteTheme"
+                labels: ({ system: "跟随系统", dark: "黑色", light: "白色" })
                 Accessible.name: "待办窗口颜色"
-                onActivated: index => {
-                    app.updateSetting("noteTheme", ["system", "dark", "light"][index])
-                    page.toastRequested("待办窗口颜色已更新")
-                }
+                onChosen: page.toastRequested("待办窗口颜色已更新")
             }
         }
 
@@ -39,21 +36,23 @@ SettingsPage {
                 spacing: 10
 
                 SettingsSlider {
+                    id: opacitySlider
                     objectName: "noteOpacitySlider"
+                    readonly property var entry: app.settingEntries.opacity
                     colors: page.colors
                     width: 168
                     anchors.verticalCenter: parent.verticalCenter
-                    from: 0
-                    to: 100
-                    stepSize: 1
-                    value: app.opacity
+                    from: entry.minimum
+                    to: entry.maximum
+                    stepSize: entry.step
+                    value: entry.value
                     Accessible.name: "待办窗口透明度"
                     onMoved: app.updateSetting("opacity", Math.round(value))
                 }
                 Text {
                     objectName: "noteOpacityLabel"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: app.opacity + "%"
+                    text: opacitySlider.entry.value + "%"
                     font.pixelSize: 13
                     color: page.colors.muted
                 }
@@ -68,7 +67,7 @@ SettingsPage {
             D.Switch {
                 objectName: "wrapSwitch"
                 checked: app.todosWrapEnabled
-                palette.window: page.colors.light ? "#d9d9d9" : "#1a1a1a"
+                palette.window: page.colors.switchTrack
                 palette.highlight: page.colors.accent
                 Accessible.name: "允许待办换行"
                 onToggled: {
@@ -87,13 +86,10 @@ SettingsPage {
             SettingsComboBox {
                 objectName: "priorityStyleCombo"
                 colors: page.colors
-                model: ["多彩", "简约"]
-                currentIndex: app.priorityStyle === "simple" ? 1 : 0
+                key: "priorityStyle"
+                labels: ({ colorful: "多彩", simple: "简约" })
                 Accessible.name: "优先级样式"
-                onActivated: index => {
-                    app.updateSetting("priorityStyle", index === 1 ? "simple" : "colorful")
-                    page.toastRequested("设置已保存")
-                }
+                onChosen: page.toastRequested("设置已保存")
             }
         }
     }

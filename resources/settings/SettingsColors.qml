@@ -15,6 +15,13 @@ QtObject {
     readonly property color sliderTrack: light ? Qt.rgba(0, 0, 0, 0.14) : Qt.rgba(1, 1, 1, 0.20)
     readonly property color sliderHandle: light ? "#ffffff" : "#f0f1f3"
     readonly property color accent: "#2d8cff"
+    // The close button's glyph while pointed at.
+    readonly property color closeHover: "#ff5f57"
+    // The track of an unchecked switch.
+    readonly property color switchTrack: light ? "#d9d9d9" : "#1a1a1a"
+    // The message pill and its text.
+    readonly property color toastFill: light ? Qt.rgba(0.08, 0.09, 0.10, 0.88) : Qt.rgba(0.96, 0.96, 0.96, 0.92)
+    readonly property color toastText: light ? "white" : "#222222"
     // Icons drawn dark on the light theme and light on the dark theme.
     readonly property string iconTone: light ? "dark" : "light"
 }

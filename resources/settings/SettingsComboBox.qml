@@ -1,12 +1,30 @@
 import QtQuick
 import QtQuick.Controls.Basic as B
 
-// A 136 × 34 choice with a chevron; its popup lists the entries in 36-pixel rows and marks the
-// current one with "✓".
+// A 136 × 34 choice of the setting `key` with a chevron; its popup lists the settings table's
+// choices, each shown by its label, in 36-pixel rows and marks the current one with "✓".
+// Picking one stores it.
 B.ComboBox {
     id: combo
 
     required property SettingsColors colors
+    required property string key
+    // The text shown for each choice, by value.
+    required property var labels
+    // The table's choices do not change while the app runs: read once, so that a change of
+    // the settings does not rebuild the popup.
+    property var choices: []
+
+    // A choice was stored.
+    signal chosen()
+
+    model: choices.map(value => labels[value])
+    currentIndex: app.settingEntries[key].choiceIndex
+    onActivated: index => {
+        app.updateSetting(key, choices[index])
+        chosen()
+    }
+    Component.onCompleted: choices = app.settingEntries[key].choices
 
     implicitWidth: 136
     implicitHeight: 34
@@ -34,7 +52,8 @@ B.ComboBox {
         y: (combo.height - height) / 2
         width: 16
         height: 16
-        sourceSize: Qt.size(16, 16)
+        sourceSize.width: 16
+        sourceSize.height: 16
         source: "qrc:/assets/chevron-down-" + combo.colors.iconTone + ".svg"
     }
 
@@ -77,13 +96,14 @@ B.ComboBox {
     popup: B.Popup {
         y: combo.height + 4
         width: combo.width
-        height: Math.min(160, list.contentHeight + topPadding + bottomPadding)
+        height: Math.min(160, implicitContentHeight + topPadding + bottomPadding)
         padding: 4
 
         contentItem: ListView {
-            id: list
+            implicitHeight: contentHeight
             clip: true
-            model: combo.delegateModel
+            // Qt 6.4 declares no type for the combo's delegate model.
+            model: combo.delegateModel // qmllint disable type
             currentIndex: combo.highlightedIndex
         }
 

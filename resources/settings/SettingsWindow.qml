@@ -24,8 +24,7 @@ Item {
     property string toastMessage: ""
     property int easterEggClickCount: 0
 
-    readonly property bool lightTheme: app.theme === "light"
-        || (app.theme === "system" && D.DTK.themeType === D.ApplicationHelper.LightType)
+    readonly property bool lightTheme: app.isLightTheme(app.theme, D.DTK.themeType)
     readonly property var scopeNames: ({ note: "本条", week: "本周", month: "本月" })
 
     function notify(message: string) {
@@ -202,7 +201,7 @@ Item {
                         anchors.centerIn: parent
                         text: "×"
                         font.pixelSize: 19
-                        color: closeMouse.containsMouse ? "#ff5f57" : themeColors.muted
+                        color: closeMouse.containsMouse ? themeColors.closeHover : themeColors.muted
                     }
 
                     MouseArea {
@@ -237,7 +236,13 @@ Item {
                 SummaryPage {
                     objectName: "page2"
                     colors: themeColors
-                    scene: root
+                    scope: root.aiScope
+                    draft: root.aiTemplateDraft
+                    onScopeChosen: scope => root.loadAiScope(scope)
+                    onDraftEdited: text => root.editAiTemplate(text)
+                    onResetRequested: root.resetAiTemplate()
+                    onCancelRequested: root.loadAiScope(root.aiScope)
+                    onSaveRequested: root.saveAiTemplate()
                     onToastRequested: message => root.notify(message)
                 }
                 StoragePage {
@@ -254,9 +259,21 @@ Item {
         }
     }
 
-    SettingsToast {
+    // The scene's message at the bottom centre; the scene's timer clears it.
+    Toast {
         objectName: "settingsToast"
-        colors: themeColors
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 28
+        height: 38
+        radius: 19
+        border.width: 0
+        widest: 360
+        sidePadding: 18
+        textSize: 13
+        fadeDuration: 140
+        fillColor: themeColors.toastFill
+        textColor: themeColors.toastText
         message: root.toastMessage
     }
 }

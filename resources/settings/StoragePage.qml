@@ -96,7 +96,8 @@ SettingsPage {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 16
                             height: 16
-                            sourceSize: Qt.size(16, 16)
+                            sourceSize.width: 16
+                            sourceSize.height: 16
                             opacity: 0.82
                             source: "qrc:/assets/" + transferButton.modelData.asset + "-" + page.colors.iconTone + ".svg"
                         }

@@ -2,11 +2,19 @@ import QtQuick
 import QtQuick.Controls.Basic as B
 
 // Page "AI总结": the prompt templates of the three summary scopes, edited one at a time. The
-// draft and its dirty flag belong to the window (`scene`), so they outlive a closed window.
+// scope, the draft and its dirty flag belong to the window, so they outlive a closed window;
+// the page shows them and reports what the user does.
 SettingsPage {
     id: page
 
-    required property Item scene
+    required property string scope
+    required property string draft
+
+    signal scopeChosen(string scope)
+    signal draftEdited(string text)
+    signal resetRequested()
+    signal cancelRequested()
+    signal saveRequested()
 
     title: "AI总结"
     description: "分别维护本条、本周、本月总结提示词。保存后总结入口会使用对应模板。"
@@ -25,7 +33,7 @@ SettingsPage {
                     id: tab
 
                     required property var modelData
-                    readonly property bool current: page.scene.aiScope === modelData.scope
+                    readonly property bool current: page.scope === modelData.scope
 
                     objectName: "scopeTab_" + modelData.scope
                     width: 74
@@ -35,7 +43,7 @@ SettingsPage {
                     Accessible.role: Accessible.PageTab
                     Accessible.name: modelData.name
                     Accessible.selected: current
-                    Accessible.onPressAction: page.scene.loadAiScope(modelData.scope)
+                    Accessible.onPressAction: page.scopeChosen(modelData.scope)
 
                     Text {
                         anchors.centerIn: parent
@@ -49,7 +57,7 @@ SettingsPage {
                         id: tabMouse
                         anchors.fill: parent
                         hoverEnabled: true
-                        onClicked: page.scene.loadAiScope(tab.modelData.scope)
+                        onClicked: page.scopeChosen(tab.modelData.scope)
                     }
                 }
             }
@@ -67,7 +75,7 @@ SettingsPage {
             B.TextArea {
                 id: editor
                 objectName: "templateEditor"
-                text: page.scene.aiTemplateDraft
+                text: page.draft
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: 13
                 leftPadding: 12
@@ -80,8 +88,8 @@ SettingsPage {
                 Accessible.name: "提示词模板"
                 // The draft follows the user's edits; a reload sets the text to the draft itself.
                 onTextChanged: {
-                    if (text !== page.scene.aiTemplateDraft)
-                        page.scene.editAiTemplate(text)
+                    if (text !== page.draft)
+                        page.draftEdited(text)
                 }
 
                 background: Rectangle {
@@ -106,20 +114,20 @@ SettingsPage {
                 objectName: "templateReset"
                 colors: page.colors
                 text: "恢复默认"
-                onClicked: page.scene.resetAiTemplate()
+                onClicked: page.resetRequested()
             }
             SecondaryButton {
                 objectName: "templateCancel"
                 colors: page.colors
                 text: "取消"
-                onClicked: page.scene.loadAiScope(page.scene.aiScope)
+                onClicked: page.cancelRequested()
             }
             SecondaryButton {
                 objectName: "templateSave"
                 colors: page.colors
                 text: "保存"
                 highlighted: true
-                onClicked: page.scene.saveAiTemplate()
+                onClicked: page.saveRequested()
             }
         }
     }

@@ -22,6 +22,7 @@
 #include "tray/AboutDialog.h"
 #include "tray/TrayIcon.h"
 #include "wallpaper/MainWindowLook.h"
+#include "wallpaper/ThemePalette.h"
 #include "wallpaper/WallpaperCache.h"
 #include "windows/MainWindowHost.h"
 #include "windows/NoteWindows.h"
@@ -100,7 +101,7 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     connect(m_noteWindows, &NoteWindows::windowsChanged, m_storeNotices, &StoreNotices::deliverPending);
 
     m_mainWindow = new MainWindowHost(this,
-                                      QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quillet/list/ListWindow.qml")),
+                                      QUrl(QStringLiteral("qrc:/qt-project.org/imports/Quillet/list/MainWindow.qml")),
                                       {[this] { refreshWallpaper(); },
                                        [this] {
                                            m_storeNotices->deliverPending();
@@ -327,6 +328,11 @@ QString TodoApp::mainWallpaperMode() const
     return m_settings->text(QStringLiteral("mainWallpaperMode"));
 }
 
+QVariantMap TodoApp::settingEntries() const
+{
+    return SettingsTable::entries(m_settings->values());
+}
+
 void TodoApp::updateSetting(const QString &key, const QVariant &value)
 {
     m_settingsUpdates->update(key, value);
@@ -367,6 +373,12 @@ void TodoApp::resetMainWindowAppearanceDefaults()
     m_look->resetMainWindowAppearanceDefaults();
 }
 
+bool TodoApp::isLightTheme(const QString &theme, int desktopThemeType) const
+{
+    return ThemePalette::isLightWindow(theme,
+                                       static_cast<Dtk::Gui::DGuiApplicationHelper::ColorType>(desktopThemeType));
+}
+
 QString TodoApp::openStoragePath()
 {
     return StorageFolder::openInFileManager(m_storagePath);
@@ -400,7 +412,7 @@ void TodoApp::openNote(const QString &noteId)
 void TodoApp::showNoteOnDesktop(const QString &noteId)
 {
     m_noteWindows->openNoteWindow(noteId, QStringLiteral("normal"));
-    trackEvent(QStringLiteral("note_show_on_desktop"), QStringLiteral("功能点击"), QStringLiteral("note"), {}, 0);
+    trackEvent(QStringLiteral("note_show_on_desktop"), UsageEventType::FeatureClick, QStringLiteral("note"), {}, 0);
 }
 
 void TodoApp::hideNote(const QString &noteId)

@@ -66,6 +66,9 @@ class TodoApp final : public QObject
     Q_PROPERTY(double mainRightPanelOpacity READ mainRightPanelOpacity NOTIFY settingsChanged)
     Q_PROPERTY(double mainWallpaperBlur READ mainWallpaperBlur NOTIFY settingsChanged)
     Q_PROPERTY(QString mainWallpaperMode READ mainWallpaperMode NOTIFY settingsChanged)
+    // Every settings key's row of the settings table, by key: default, choices, the control's
+    // range and step, and the value as read (see SettingsTable::entry).
+    Q_PROPERTY(QVariantMap settingEntries READ settingEntries NOTIFY settingsChanged)
     Q_PROPERTY(double backdropProtection READ backdropProtection NOTIFY backdropProtectionChanged)
     Q_PROPERTY(QUrl wallpaperSource READ wallpaperSource NOTIFY wallpaperChanged)
     Q_PROPERTY(QRect wallpaperScreenGeometry READ wallpaperScreenGeometry NOTIFY wallpaperChanged)
@@ -99,6 +102,7 @@ public:
     double mainRightPanelOpacity() const;
     double mainWallpaperBlur() const;
     QString mainWallpaperMode() const;
+    QVariantMap settingEntries() const;
     double backdropProtection() const;
     QUrl wallpaperSource() const;
     QRect wallpaperScreenGeometry() const;
@@ -115,6 +119,9 @@ public:
     Q_INVOKABLE QString chooseMainWindowWallpaper();
     // Forgets the user's window opacity and applies the appearance defaults again.
     Q_INVOKABLE void resetMainWindowAppearanceDefaults();
+    // Whether a window with the theme setting `theme` ("theme" or "noteTheme") draws its light
+    // colours while the desktop's theme type is `desktopThemeType` (see ThemePalette).
+    Q_INVOKABLE bool isLightTheme(const QString &theme, int desktopThemeType) const;
 
     // Opens the storage folder in the desktop's file manager; returns the message to show.
     Q_INVOKABLE QString openStoragePath();

@@ -27,7 +27,7 @@ TodoOperations::TodoOperations(NotesStore &notes,
 
 void TodoOperations::report(const QString &eventName, const QJsonObject &properties)
 {
-    m_usageEvents.report({eventName, QStringLiteral("功能点击"), QStringLiteral("todo"), properties, 0});
+    m_usageEvents.report({eventName, UsageEventType::FeatureClick, QStringLiteral("todo"), properties, 0});
 }
 
 void TodoOperations::setTodos(const QString &noteId, const QJsonArray &todos)

@@ -1,6 +1,7 @@
 #include "TodoRowsModel.h"
 
 #include "records/NoteRecords.h"
+#include "records/Priorities.h"
 #include "store/NotesStore.h"
 
 #include <QSet>
@@ -40,14 +41,6 @@ TodoRowsModel::TodoRowsModel(NotesStore &notes, const QString &noteId, QObject *
     });
 }
 
-bool TodoRowsModel::hasColour(const QString &priority)
-{
-    // "gray", "none", "" and any value the menu does not offer are drawn like gray.
-    static const QSet<QString> colours {
-        QStringLiteral("red"), QStringLiteral("orange"), QStringLiteral("blue"), QStringLiteral("green")};
-    return colours.contains(priority);
-}
-
 int TodoRowsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -68,7 +61,7 @@ QVariant TodoRowsModel::data(const QModelIndex &index, int role) const
     case PriorityRole:
         return row.priority;
     case HasColourRole:
-        return hasColour(row.priority);
+        return Priorities::hasColour(row.priority);
     default:
         return {};
     }
@@ -112,7 +105,7 @@ QVariantMap TodoRowsModel::get(int row) const
         {QStringLiteral("text"), entry.text},
         {QStringLiteral("completed"), entry.completed},
         {QStringLiteral("priority"), entry.priority},
-        {QStringLiteral("hasColour"), hasColour(entry.priority)},
+        {QStringLiteral("hasColour"), Priorities::hasColour(entry.priority)},
     };
 }
 
@@ -220,7 +213,7 @@ void TodoRowsModel::updateRoles(qsizetype row, const Row &wanted)
         roles << CompletedRole;
     }
     if (shown.priority != wanted.priority) {
-        if (hasColour(shown.priority) != hasColour(wanted.priority))
+        if (Priorities::hasColour(shown.priority) != Priorities::hasColour(wanted.priority))
             roles << HasColourRole;
         shown.priority = wanted.priority;
         roles << PriorityRole;
@@ -245,7 +238,7 @@ void TodoRowsModel::updateCounts()
         ++total;
         if (row.completed)
             ++completed;
-        else if (hasColour(row.priority))
+        else if (Priorities::hasColour(row.priority))
             ++priority;
     }
     if (openRows == m_openRows && completed == m_completed && total == m_total && priority == m_priority

@@ -60,9 +60,6 @@ public:
     // A row's roles by name, empty outside the rows.
     Q_INVOKABLE QVariantMap get(int row) const;
 
-    // Whether a priority value is drawn in a colour of its own.
-    static bool hasColour(const QString &priority);
-
 Q_SIGNALS:
     void noteIdChanged();
     void countsChanged();

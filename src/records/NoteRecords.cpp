@@ -1,5 +1,7 @@
 #include "NoteRecords.h"
 
+#include "Priorities.h"
+
 #include <QDateTime>
 #include <QSet>
 
@@ -23,6 +25,14 @@ QString newId()
 QString currentDateText()
 {
     return QDateTime::currentDateTime().toString(Qt::ISODate);
+}
+
+QString displayDay(const QString &stored, DayForm form)
+{
+    const QDateTime parsed = QDateTime::fromString(stored, Qt::ISODate);
+    if (!parsed.isValid())
+        return QString();
+    return parsed.date().toString(form == DayForm::Short ? QStringLiteral("yyyy/M/d") : QStringLiteral("yyyy/MM/dd"));
 }
 
 QString fieldText(const QJsonValue &value)
@@ -146,12 +156,11 @@ QString normalizedTitle(const QString &title)
 QVariantMap todoEntry(const QJsonObject &todo)
 {
     const QJsonValue text = todo.value(QLatin1String("text"));
-    const QJsonValue priority = todo.value(QLatin1String("priority"));
     return {
         {QStringLiteral("id"), fieldText(todo.value(QLatin1String("id")))},
         {QStringLiteral("text"), text.isString() ? text.toString() : QString()},
         {QStringLiteral("completed"), todo.value(QLatin1String("completed")) == QJsonValue(true)},
-        {QStringLiteral("priority"), priority.isString() ? priority.toString() : QStringLiteral("gray")},
+        {QStringLiteral("priority"), Priorities::valueOf(todo.value(QLatin1String("priority")))},
     };
 }
 

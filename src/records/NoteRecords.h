@@ -25,6 +25,16 @@ QString newIdAtLeast(qint64 floor);
 // The current local time in the stored form, e.g. 2024-06-10T09:05:00.
 QString currentDateText();
 
+// How a window writes the day of a stored date: the note window's footer without leading
+// zeros (2024/6/1), the main window's list and pane with them (2024/06/01).
+enum class DayForm {
+    Short,
+    Padded,
+};
+// The day of a stored date (the form above, read as ISO 8601) as the windows show it; empty
+// text for a missing or unparsable date.
+QString displayDay(const QString &stored, DayForm form);
+
 // A stored value read as text: strings unchanged, numbers and booleans in their text form,
 // anything else empty.
 QString fieldText(const QJsonValue &value);

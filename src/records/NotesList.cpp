@@ -2,7 +2,6 @@
 
 #include "NoteRecords.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 
@@ -35,14 +34,12 @@ QVariantMap entry(const QJsonObject &note, bool visible)
 
     const QJsonValue createdDate = note.value(QLatin1String("createdDate"));
     const QString date = displayDate(note);
-    const QDateTime parsedDate = QDateTime::fromString(date, Qt::ISODate);
     return {
         {QStringLiteral("id"), NoteRecords::fieldText(note.value(QLatin1String("id")))},
         {QStringLiteral("title"), entryTitle(note)},
         {QStringLiteral("createdDate"), createdDate.isString() ? createdDate.toString() : QString()},
         {QStringLiteral("updatedDate"), date},
-        {QStringLiteral("dateText"),
-         parsedDate.isValid() ? parsedDate.date().toString(QStringLiteral("yyyy/MM/dd")) : QString()},
+        {QStringLiteral("dateText"), NoteRecords::displayDay(date, NoteRecords::DayForm::Padded)},
         {QStringLiteral("visible"), visible},
         {QStringLiteral("completed"), completed},
         {QStringLiteral("total"), static_cast<int>(todos.size())},

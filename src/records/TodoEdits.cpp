@@ -1,6 +1,7 @@
 #include "TodoEdits.h"
 
 #include "records/NoteRecords.h"
+#include "records/Priorities.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ QJsonObject newTodo(const QString &text)
         {QStringLiteral("id"), NoteRecords::newId()},
         {QStringLiteral("text"), text},
         {QStringLiteral("completed"), false},
-        {QStringLiteral("priority"), QStringLiteral("gray")},
+        {QStringLiteral("priority"), Priorities::Gray},
     };
 }
 

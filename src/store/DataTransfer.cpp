@@ -12,7 +12,6 @@
 namespace {
 
 const QString PackageFilter = QStringLiteral("JSON 数据包 (*.json)");
-const QString FeatureClick = QStringLiteral("功能点击");
 
 } // namespace
 
@@ -31,7 +30,8 @@ QString DataTransfer::exportData(FileChooser &chooser)
     if (!writeFileAtomically(
             path, DataPackage::encode(m_notes.notes()), nullptr, WriteSync::ToDisk, FileAccess::UserDefault))
         return QStringLiteral("导出失败");
-    m_usageEvents.report({QStringLiteral("data_exported"), FeatureClick, QStringLiteral("data"), {}, 0});
+    m_usageEvents.report(
+        {QStringLiteral("data_exported"), UsageEventType::FeatureClick, QStringLiteral("data"), {}, 0});
     return QStringLiteral("数据导出成功");
 }
 
@@ -59,7 +59,7 @@ QString DataTransfer::importData(FileChooser &chooser)
     if (m_notes.keepBeforeImport().isEmpty() || !m_notes.replaceAll(*notes))
         return QStringLiteral("导入失败");
     m_usageEvents.report({QStringLiteral("data_imported"),
-                          FeatureClick,
+                          UsageEventType::FeatureClick,
                           QStringLiteral("data"),
                           {{QStringLiteral("noteCount"), static_cast<int>(notes->size())}},
                           0});

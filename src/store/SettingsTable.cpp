@@ -2,6 +2,7 @@
 
 #include "telemetry/TelemetryEndpoint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -10,11 +11,26 @@ namespace SettingsTable {
 
 namespace {
 
-const QStringList ThemeValues {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")};
+// The main window's strengths move in steps of 0.005.
+constexpr double StrengthStep = 0.005;
+// The todo backgrounds' strengths go up to 0.6, the right panel's to 0.8.
+constexpr double TodoAlphaMaximum = 0.6;
+constexpr double RightPanelMaximum = 0.8;
 
 Setting text(const QString &key, const QJsonValue &defaultValue, const QStringList &allowed = {}, Effects effects = {})
 {
     return {key, Kind::Text, defaultValue, allowed, 0.0, 0.0, effects};
+}
+
+// A theme choice, in the order the note colour choice offers it; any other text draws dark.
+Setting theme(const QString &key, Effects effects = {})
+{
+    Setting setting = text(key,
+                           QStringLiteral("system"),
+                           {QStringLiteral("system"), QStringLiteral("dark"), QStringLiteral("light")},
+                           effects);
+    setting.otherValuesReadAs = QStringLiteral("dark");
+    return setting;
 }
 
 Setting boolean(const QString &key, bool defaultValue)
@@ -22,9 +38,9 @@ Setting boolean(const QString &key, bool defaultValue)
     return {key, Kind::Boolean, defaultValue, {}};
 }
 
-Setting unit(const QString &key, double defaultValue, Effects effects = {})
+Setting unit(const QString &key, double defaultValue, double maximum = 1.0, Effects effects = {})
 {
-    return {key, Kind::Unit, defaultValue, {}, 0.0, 1.0, effects};
+    return {key, Kind::Unit, defaultValue, {}, 0.0, maximum, effects, StrengthStep};
 }
 
 Setting withEffects(Setting setting, Effects effects)
@@ -33,27 +49,35 @@ Setting withEffects(Setting setting, Effects effects)
     return setting;
 }
 
+Setting readingOthersAs(Setting setting, const QString &choice)
+{
+    setting.otherValuesReadAs = choice;
+    return setting;
+}
+
 QList<Setting> buildTable()
 {
     return {
-        text(QStringLiteral("theme"), QStringLiteral("system"), ThemeValues, Effect::AppliesTheme),
-        text(QStringLiteral("noteTheme"), QStringLiteral("system"), ThemeValues),
-        text(QStringLiteral("priorityStyle"),
-             QStringLiteral("colorful"),
-             {QStringLiteral("colorful"), QStringLiteral("simple")}),
+        theme(QStringLiteral("theme"), Effect::AppliesTheme),
+        theme(QStringLiteral("noteTheme")),
+        readingOthersAs(text(QStringLiteral("priorityStyle"),
+                             QStringLiteral("colorful"),
+                             {QStringLiteral("colorful"), QStringLiteral("simple")}),
+                        QStringLiteral("colorful")),
         boolean(QStringLiteral("todosWrapEnabled"), true),
-        {QStringLiteral("opacity"), Kind::WholeNumber, 60, {}, 0.0, 100.0},
+        {QStringLiteral("opacity"), Kind::WholeNumber, 60, {}, 0.0, 100.0, {}, 1.0},
         // Mirrors the storage folder; a stored value has no effect.
         text(QStringLiteral("storagePath"), QString()),
-        unit(QStringLiteral("mainDefaultTodoAlphaLight"), 0.445),
-        unit(QStringLiteral("mainPriorityTodoAlphaLight"), 0.275),
-        unit(QStringLiteral("mainDefaultTodoAlphaDark"), 0.13),
-        unit(QStringLiteral("mainPriorityTodoAlphaDark"), 0.21),
+        unit(QStringLiteral("mainDefaultTodoAlphaLight"), 0.445, TodoAlphaMaximum),
+        unit(QStringLiteral("mainPriorityTodoAlphaLight"), 0.275, TodoAlphaMaximum),
+        unit(QStringLiteral("mainDefaultTodoAlphaDark"), 0.13, TodoAlphaMaximum),
+        unit(QStringLiteral("mainPriorityTodoAlphaDark"), 0.21, TodoAlphaMaximum),
         unit(QStringLiteral("mainWindowOpacity"),
              0.3,
+             1.0,
              Effects(Effect::MarksOpacityOverridden) | Effect::RefreshesWallpaper),
         boolean(QStringLiteral("mainWindowOpacityUserOverridden"), false),
-        unit(QStringLiteral("mainRightPanelOpacity"), 0.8, Effect::RefreshesWallpaper),
+        unit(QStringLiteral("mainRightPanelOpacity"), 0.8, RightPanelMaximum, Effect::RefreshesWallpaper),
         unit(QStringLiteral("mainWallpaperBlur"), 0.3),
         text(QStringLiteral("mainWallpaperMode"),
              QStringLiteral("default"),
@@ -127,6 +151,62 @@ double unitSetting(const QJsonObject &values, const QString &key, double fallbac
     if (!(*number > 0.0))
         return 0.0;
     return *number > 1.0 ? 1.0 : *number;
+}
+
+double inRange(const QJsonObject &values, const QString &key)
+{
+    const Setting *setting = find(key);
+    if (!setting)
+        return 0.0;
+    const double number = setting->kind == Kind::WholeNumber ? wholeNumber(values, key) : unit(values, key);
+    return std::clamp(number, setting->minimum, setting->maximum);
+}
+
+int choiceIndex(const QJsonObject &values, const QString &key)
+{
+    const Setting *setting = find(key);
+    if (!setting)
+        return -1;
+    const qsizetype index = setting->allowedValues.indexOf(text(values, key));
+    return static_cast<int>(index >= 0 ? index : setting->allowedValues.indexOf(setting->otherValuesReadAs));
+}
+
+QVariantMap entry(const QJsonObject &values, const QString &key)
+{
+    const Setting *setting = find(key);
+    if (!setting)
+        return {};
+    QVariantMap row {
+        {QStringLiteral("key"), setting->key},
+        {QStringLiteral("defaultValue"), setting->defaultValue.toVariant()},
+        {QStringLiteral("choices"), setting->allowedValues},
+        {QStringLiteral("minimum"), setting->minimum},
+        {QStringLiteral("maximum"), setting->maximum},
+        {QStringLiteral("step"), setting->step},
+    };
+    switch (setting->kind) {
+    case Kind::Text:
+        row.insert(QStringLiteral("value"), text(values, key));
+        if (!setting->allowedValues.isEmpty())
+            row.insert(QStringLiteral("choiceIndex"), choiceIndex(values, key));
+        break;
+    case Kind::Boolean:
+        row.insert(QStringLiteral("value"), boolean(values, key));
+        break;
+    case Kind::WholeNumber:
+    case Kind::Unit:
+        row.insert(QStringLiteral("value"), setting->maximum > setting->minimum ? inRange(values, key) : QVariant());
+        break;
+    }
+    return row;
+}
+
+QVariantMap entries(const QJsonObject &values)
+{
+    QVariantMap rows;
+    for (const Setting &setting : settings())
+        rows.insert(setting.key, entry(values, setting.key));
+    return rows;
 }
 
 QString defaultTelemetryEndpoint()

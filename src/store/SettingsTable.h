@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // Every known settings key in one place: its type, default, the values it takes and what
 // changing it through updateSetting sets off. Keys not listed here are stored as given.
@@ -36,10 +37,12 @@ struct Setting
     QString key;
     Kind kind;
     QJsonValue defaultValue; // undefined: the key is absent until something stores it
-    QStringList allowedValues; // for texts the scenes offer a choice of; empty: any
-    double minimum = 0.0; // for numbers: the range the scenes offer (unit settings are clamped to it)
+    QStringList allowedValues; // for texts the scenes offer a choice of, in their order; empty: any
+    double minimum = 0.0; // for numbers: the range and step of the control that sets them
     double maximum = 0.0;
     Effects effects = {};
+    double step = 0.0;
+    QString otherValuesReadAs = {}; // the choice a text outside allowedValues is shown as; empty: none
 };
 
 // The table, in the order the keys are documented.
@@ -61,6 +64,18 @@ int wholeNumber(const QJsonObject &values, const QString &key);
 double unit(const QJsonObject &values, const QString &key);
 // The same with an explicit fallback, which is returned unclamped.
 double unitSetting(const QJsonObject &values, const QString &key, double fallback);
+// The key's number (whole or unit, as above) within the range of its control.
+double inRange(const QJsonObject &values, const QString &key);
+// The position of the key's text among its allowed values; a text outside them counts as
+// otherValuesReadAs, and -1 when that is empty too.
+int choiceIndex(const QJsonObject &values, const QString &key);
+
+// The key's row for the scenes: "key", "defaultValue", "choices", "minimum", "maximum", "step",
+// and the value read from `values`: "value" (numbers within their range) and, for keys with
+// choices, "choiceIndex". An empty map for a key the table does not know.
+QVariantMap entry(const QJsonObject &values, const QString &key);
+// The entry of every key, by key.
+QVariantMap entries(const QJsonObject &values);
 
 // URL the usage-event queue is uploaded to unless settings.json names another.
 QString defaultTelemetryEndpoint();

@@ -55,5 +55,5 @@ SummaryRequests::summarizeAllNotes(const QJsonArray &notes, const QJsonObject &s
 
 void SummaryRequests::track(const QString &eventName, const QJsonObject &properties) const
 {
-    m_trackEvent({eventName, u"功能点击"_s, u"summary"_s, properties, 0.0});
+    m_trackEvent({eventName, UsageEventType::FeatureClick, u"summary"_s, properties, 0.0});
 }

@@ -1,6 +1,7 @@
 #include "SummaryTexts.h"
 
 #include "records/NoteRecords.h"
+#include "records/Priorities.h"
 
 #include <QDate>
 #include <QTime>
@@ -171,13 +172,10 @@ TodoSummary summarizeTodos(const QJsonObject &note, QStringView indent)
         summary.lines += indent;
         summary.lines += QString::number(summary.counted);
         summary.lines += completed ? u". [已完成"_s : u". [未完成"_s;
-        const QJsonValue priority = todo.value(QLatin1String("priority"));
-        if (!priority.isUndefined()) {
-            const QString priorityText = NoteRecords::fieldText(priority);
-            if (priorityText != QLatin1String("gray") && priorityText != QLatin1String("none")) {
-                summary.lines += u"，优先级:"_s;
-                summary.lines += priorityText;
-            }
+        const QString priority = Priorities::valueOf(todo.value(QLatin1String("priority")));
+        if (Priorities::hasColour(priority)) {
+            summary.lines += u"，优先级:"_s;
+            summary.lines += priority;
         }
         summary.lines += u"] "_s;
         summary.lines += userText(text, indent);

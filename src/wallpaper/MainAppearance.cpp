@@ -60,15 +60,21 @@ void writeStrengths(QJsonObject &settings, double window, double panel, double b
 
 void writeConstructionValues(QJsonObject &settings)
 {
-    settings.insert(QStringLiteral("theme"), QStringLiteral("system"));
-    settings.insert(WallpaperMode, QStringLiteral("default"));
-    writeStrengths(settings, 0.3, 0.8, 0.3);
-    settings.insert(QStringLiteral("mainDefaultTodoAlphaLight"), 0.445);
-    settings.insert(QStringLiteral("mainPriorityTodoAlphaLight"), 0.275);
-    settings.insert(QStringLiteral("mainDefaultTodoAlphaDark"), 0.13);
-    settings.insert(QStringLiteral("mainPriorityTodoAlphaDark"), 0.21);
-    settings.insert(Overridden, false);
-    settings.insert(QStringLiteral("mainCustomWallpaperPath"), QString());
+    const QStringList keys {
+        QStringLiteral("theme"),
+        WallpaperMode,
+        WindowOpacity,
+        RightPanelOpacity,
+        WallpaperBlur,
+        QStringLiteral("mainDefaultTodoAlphaLight"),
+        QStringLiteral("mainPriorityTodoAlphaLight"),
+        QStringLiteral("mainDefaultTodoAlphaDark"),
+        QStringLiteral("mainPriorityTodoAlphaDark"),
+        Overridden,
+        QStringLiteral("mainCustomWallpaperPath"),
+    };
+    for (const QString &key : keys)
+        settings.insert(key, SettingsTable::find(key)->defaultValue);
 }
 
 bool isDarkThemeActive(const QString &theme, Helper::ColorType themeType)

@@ -20,6 +20,13 @@ DGuiApplicationHelper::ColorType ThemePalette::paletteTypeFor(const QString &the
     return theme == QLatin1String("light") ? DGuiApplicationHelper::LightType : DGuiApplicationHelper::DarkType;
 }
 
+bool ThemePalette::isLightWindow(const QString &theme, DGuiApplicationHelper::ColorType desktopThemeType)
+{
+    if (theme == QLatin1String("system"))
+        return desktopThemeType == DGuiApplicationHelper::LightType;
+    return theme == QLatin1String("light");
+}
+
 void ThemePalette::applyThemePalette(const QString &theme)
 {
     DGuiApplicationHelper *helper = DGuiApplicationHelper::instance();

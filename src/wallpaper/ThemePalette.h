@@ -21,6 +21,10 @@ public:
     // anything else dark.
     static Dtk::Gui::DGuiApplicationHelper::ColorType paletteTypeFor(const QString &theme);
 
+    // Whether a window whose theme setting is `theme` draws its light colours: "light" does,
+    // "system" when the desktop's theme type is light, anything else draws dark.
+    static bool isLightWindow(const QString &theme, Dtk::Gui::DGuiApplicationHelper::ColorType desktopThemeType);
+
     // Sets the toolkit's palette type for `theme` without hearing the change back.
     void applyThemePalette(const QString &theme);
 

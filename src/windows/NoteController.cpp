@@ -7,8 +7,6 @@
 #include "records/TodoEdits.h"
 #include "store/NotesStore.h"
 
-#include <QDateTime>
-
 namespace {
 
 const QString TodosKey = QStringLiteral("todos");
@@ -56,8 +54,7 @@ void NoteController::setTitle(const QString &title)
 
 QString NoteController::createdDateText() const
 {
-    const QDateTime created = QDateTime::fromString(note().value(QLatin1String("createdDate")).toString(), Qt::ISODate);
-    return created.isValid() ? created.date().toString(QStringLiteral("yyyy/M/d")) : QString();
+    return NoteRecords::displayDay(note().value(QLatin1String("createdDate")).toString(), NoteRecords::DayForm::Short);
 }
 
 QJsonArray NoteController::todos() const

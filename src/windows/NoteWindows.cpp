@@ -39,7 +39,6 @@ const QSize MinimumNoteSize(240, 200);
 // The corner radius of the note scene's card.
 constexpr int NoteCardRadius = 12;
 const QUrl NoteScene(QStringLiteral("qrc:/qt-project.org/imports/Quillet/note/NoteWindow.qml"));
-const QString FeatureClick = QStringLiteral("功能点击");
 // What the note scene shows for an untitled note, and so what its window is called.
 const QString TitlePlaceholder = QStringLiteral("便签标题");
 
@@ -139,7 +138,7 @@ QString NoteWindows::createNote(bool discardIfEmptyOnHide)
         id, title, WindowPlacement::defaultWindowPosition(NewNoteRightMargin, NewNoteTopMargin), discardIfEmptyOnHide));
     openNoteWindow(id, QString());
     m_usageEvents.report({QStringLiteral("note_created"),
-                          FeatureClick,
+                          UsageEventType::FeatureClick,
                           QStringLiteral("note"),
                           {{QStringLiteral("noteCount"), static_cast<int>(m_notes.notes().size())}},
                           0});
@@ -401,7 +400,7 @@ void NoteWindows::deleteNote(const QString &noteId)
     m_notes.remove(noteId);
     closeNoteWindow(noteId);
     m_usageEvents.report({QStringLiteral("note_deleted"),
-                          FeatureClick,
+                          UsageEventType::FeatureClick,
                           QStringLiteral("note"),
                           {{QStringLiteral("noteCount"), static_cast<int>(m_notes.notes().size())}},
                           0});
@@ -511,7 +510,7 @@ QString NoteWindows::cycleNoteWindowLayer(const QString &noteId)
     m_notes.patch(noteId, {{QStringLiteral("windowLayer"), next}}, NotesStore::Stamp::Keep);
     applyNoteWindowLayer(noteId, true);
     m_usageEvents.report({QStringLiteral("note_window_layer_changed"),
-                          FeatureClick,
+                          UsageEventType::FeatureClick,
                           QStringLiteral("desktop_note"),
                           {{QStringLiteral("nextLayer"), next}, {QStringLiteral("previousLayer"), previous}},
                           0});

@@ -330,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(toast->setProperty("message", text));
         const Walk walked = walkWindow(view);
         QVERIFY2(walked.failures.isEmpty(), qPrintable(walked.failures.join(u'\n')));
-        QCOMPARE(findItem(toast, u"settingsToastLabel"_s)->property("text").toString(), text);
+        QCOMPARE(findItem(toast, u"toastLabel"_s)->property("text").toString(), text);
     }
 
     // Run last: a picture the test itself puts in the main window as markup is fetched, so

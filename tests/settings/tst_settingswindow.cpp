@@ -150,7 +150,14 @@ private Q_SLOTS:
 
         scene.click(scene.item(button));
         QCOMPARE(scene.state("toastMessage").toString(), message);
-        QTRY_VERIFY(scene.item(u"settingsToast"_s)->isVisible());
+        QQuickItem *toast = scene.item(u"settingsToast"_s);
+        QTRY_VERIFY(toast->isVisible());
+        // The shared toast in the settings window's pill: bottom centre, 38 high, at most 360 wide.
+        QCOMPARE(toast->height(), 38.0);
+        QCOMPARE(toast->property("radius").toDouble(), 19.0);
+        QVERIFY(toast->width() <= 360.0);
+        QVERIFY(qAbs(toast->x() + toast->width() / 2 - scene.root()->width() / 2) <= 1.0);
+        QCOMPARE(toast->y() + toast->height(), scene.root()->height() - 28);
         const bool opening = button == u"openStorageButton"_s;
         QCOMPARE(opener.opened, opening ? QList<QUrl> {QUrl::fromLocalFile(scene.app->storagePath())} : QList<QUrl> {});
         QCOMPARE(scene.chooser->saveRequests.size(), button == u"exportDataButton"_s ? 1 : 0);

@@ -26,6 +26,9 @@ private Q_SLOTS:
     void everyDefaultOfTheTableIsInPlaceBeforeLoad();
     void setAppliesTheTableEffectsInMemoryOnly();
     void commitWritesBeforeItAnnounces();
+    void entriesReadWithinTheTable_data();
+    void entriesReadWithinTheTable();
+    void entriesCarryTheTable();
     void updateRunsTheKeysEffectsInOrder_data();
     void updateRunsTheKeysEffectsInOrder();
     void openingTheStorageFolderSaysWhetherItOpened_data();
@@ -236,6 +239,98 @@ void TestSettingsStore::openingTheStorageFolderSaysWhetherItOpened()
     // The folder is made before it is shown.
     QVERIFY(QFileInfo(folder.storageFolder()).isDir());
     QCOMPARE(opener.opened, fileManager ? QList<QUrl> {QUrl::fromLocalFile(folder.storageFolder())} : QList<QUrl>());
+}
+
+// What the scenes are handed for a key: numbers within the range of their control, texts as
+// the position of their choice.
+void TestSettingsStore::entriesReadWithinTheTable_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("stored");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("choiceIndex");
+
+    const QJsonValue missing(QJsonValue::Undefined);
+    QTest::newRow("opacity default") << u"opacity"_s << missing << QVariant(60.0) << -1;
+    QTest::newRow("opacity above the range") << u"opacity"_s << QJsonValue(150) << QVariant(100.0) << -1;
+    QTest::newRow("opacity below the range") << u"opacity"_s << QJsonValue(-5) << QVariant(0.0) << -1;
+    QTest::newRow("opacity as fraction") << u"opacity"_s << QJsonValue(72.5) << QVariant(60.0) << -1;
+    QTest::newRow("window opacity above 1") << u"mainWindowOpacity"_s << QJsonValue(1.7) << QVariant(1.0) << -1;
+    QTest::newRow("right panel above its control")
+        << u"mainRightPanelOpacity"_s << QJsonValue(0.9) << QVariant(0.8) << -1;
+    QTest::newRow("todo alpha above its control")
+        << u"mainDefaultTodoAlphaLight"_s << QJsonValue(u"0.7"_s) << QVariant(0.6) << -1;
+    QTest::newRow("todo alpha default") << u"mainPriorityTodoAlphaDark"_s << missing << QVariant(0.21) << -1;
+    QTest::newRow("blur as other text") << u"mainWallpaperBlur"_s << QJsonValue(u"x"_s) << QVariant(0.3) << -1;
+    QTest::newRow("note theme default") << u"noteTheme"_s << missing << QVariant(u"system"_s) << 0;
+    QTest::newRow("note theme dark") << u"noteTheme"_s << QJsonValue(u"dark"_s) << QVariant(u"dark"_s) << 1;
+    QTest::newRow("note theme light") << u"noteTheme"_s << QJsonValue(u"light"_s) << QVariant(u"light"_s) << 2;
+    QTest::newRow("note theme unknown draws dark")
+        << u"noteTheme"_s << QJsonValue(u"purple"_s) << QVariant(u"purple"_s) << 1;
+    QTest::newRow("theme light") << u"theme"_s << QJsonValue(u"light"_s) << QVariant(u"light"_s) << 2;
+    QTest::newRow("priority style simple")
+        << u"priorityStyle"_s << QJsonValue(u"simple"_s) << QVariant(u"simple"_s) << 1;
+    QTest::newRow("priority style unknown is colourful")
+        << u"priorityStyle"_s << QJsonValue(u"fancy"_s) << QVariant(u"fancy"_s) << 0;
+    QTest::newRow("wallpaper mode custom")
+        << u"mainWallpaperMode"_s << QJsonValue(u"custom"_s) << QVariant(u"custom"_s) << 2;
+    QTest::newRow("wallpaper mode unknown is none")
+        << u"mainWallpaperMode"_s << QJsonValue(u"other"_s) << QVariant(u"other"_s) << -1;
+    QTest::newRow("wrap as text") << u"todosWrapEnabled"_s << QJsonValue(u"false"_s) << QVariant(true) << -1;
+}
+
+void TestSettingsStore::entriesReadWithinTheTable()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, stored);
+    QFETCH(QVariant, value);
+    QFETCH(int, choiceIndex);
+
+    TemporaryStore folder;
+    SettingsStore settings(folder.storageFolder());
+    if (!stored.isUndefined())
+        settings.setValue(key, stored);
+    const QVariantMap entry = SettingsTable::entry(settings.values(), key);
+    QCOMPARE(entry.value(u"value"_s), value);
+    QCOMPARE(entry.value(u"choiceIndex"_s, -1).toInt(), choiceIndex);
+    if (value.typeId() == QMetaType::Double)
+        QCOMPARE(SettingsTable::inRange(settings.values(), key), value.toDouble());
+}
+
+void TestSettingsStore::entriesCarryTheTable()
+{
+    TemporaryStore folder;
+    const SettingsStore settings(folder.storageFolder());
+    const QVariantMap entries = SettingsTable::entries(settings.values());
+    QCOMPARE(entries.size(), SettingsTable::settings().size());
+    for (const SettingsTable::Setting &setting : SettingsTable::settings()) {
+        const QVariantMap entry = entries.value(setting.key).toMap();
+        QCOMPARE(entry.value(u"key"_s).toString(), setting.key);
+        QCOMPARE(entry.value(u"defaultValue"_s), setting.defaultValue.toVariant());
+        QCOMPARE(entry.value(u"choices"_s).toStringList(), setting.allowedValues);
+        QCOMPARE(entry.value(u"minimum"_s).toDouble(), setting.minimum);
+        QCOMPARE(entry.value(u"maximum"_s).toDouble(), setting.maximum);
+        QCOMPARE(entry.value(u"step"_s).toDouble(), setting.step);
+    }
+    // The controls of the settings window, as the table gives them.
+    const auto range = [&entries](const QString &key) {
+        const QVariantMap entry = entries.value(key).toMap();
+        return QList<double> {entry.value(u"minimum"_s).toDouble(),
+                              entry.value(u"maximum"_s).toDouble(),
+                              entry.value(u"step"_s).toDouble()};
+    };
+    QCOMPARE(range(u"opacity"_s), (QList<double> {0, 100, 1}));
+    QCOMPARE(range(u"mainWindowOpacity"_s), (QList<double> {0, 1, 0.005}));
+    QCOMPARE(range(u"mainRightPanelOpacity"_s), (QList<double> {0, 0.8, 0.005}));
+    QCOMPARE(range(u"mainWallpaperBlur"_s), (QList<double> {0, 1, 0.005}));
+    for (const QString &key : {u"mainDefaultTodoAlphaLight"_s,
+                               u"mainPriorityTodoAlphaLight"_s,
+                               u"mainDefaultTodoAlphaDark"_s,
+                               u"mainPriorityTodoAlphaDark"_s})
+        QCOMPARE(range(key), (QList<double> {0, 0.6, 0.005}));
+    const QStringList themes {u"system"_s, u"dark"_s, u"light"_s};
+    QCOMPARE(entries.value(u"noteTheme"_s).toMap().value(u"choices"_s).toStringList(), themes);
+    QCOMPARE(entries.value(u"theme"_s).toMap().value(u"choices"_s).toStringList(), themes);
 }
 
 QUILLET_TEST_GUILESS_MAIN(TestSettingsStore)

@@ -166,18 +166,23 @@ void TestSummaryTexts::todoLines_data()
     QTest::addColumn<QStringList>("expected");
 
     const QStringList none {u"- 暂无已填写的待办事项"_s};
-    QTest::newRow("priorities") << QJsonValue(QJsonArray {todo(u"灰"_s, false, u"gray"_s),
-                                                          todo(u"无"_s, false, u"none"_s),
-                                                          QJsonObject {{u"text"_s, u"缺省"_s}},
-                                                          todo(u"蓝"_s, false, u"blue"_s),
-                                                          todo(u"红"_s, true, u"red"_s),
-                                                          todo(u"紫"_s, false, u"purple"_s)})
+    QTest::newRow("priorities") << QJsonValue(
+        QJsonArray {todo(u"灰"_s, false, u"gray"_s),
+                    todo(u"无"_s, false, u"none"_s),
+                    QJsonObject {{u"text"_s, u"缺省"_s}},
+                    todo(u"蓝"_s, false, u"blue"_s),
+                    todo(u"红"_s, true, u"red"_s),
+                    todo(u"紫"_s, false, u"purple"_s),
+                    QJsonObject {{u"text"_s, u"空"_s}, {u"priority"_s, QJsonValue()}},
+                    QJsonObject {{u"text"_s, u"数"_s}, {u"priority"_s, 3}}})
                                 << QStringList {u"1. [未完成] 灰"_s,
                                                 u"2. [未完成] 无"_s,
                                                 u"3. [未完成] 缺省"_s,
                                                 u"4. [未完成，优先级:blue] 蓝"_s,
                                                 u"5. [已完成，优先级:red] 红"_s,
-                                                u"6. [未完成，优先级:purple] 紫"_s};
+                                                u"6. [未完成] 紫"_s,
+                                                u"7. [未完成] 空"_s,
+                                                u"8. [未完成] 数"_s};
     QTest::newRow("numbering skips blank todos") << QJsonValue(QJsonArray {todo(u"A"_s, false, u"gray"_s),
                                                                            todo(u" \t"_s, false, u"red"_s),
                                                                            QJsonObject {{u"completed"_s, false}},
@@ -196,8 +201,8 @@ void TestSummaryTexts::todoLines_data()
         << QJsonValue(QJsonArray {QJsonObject {{u"text"_s, u"x"_s}, {u"completed"_s, u"true"_s}}})
         << QStringList {u"1. [未完成] x"_s};
     QTest::newRow("placeholders in a text stay as written")
-        << QJsonValue(QJsonArray {todo(u"%2 以及 %1"_s, false, u"%3"_s)})
-        << QStringList {u"1. [未完成，优先级:%3] %2 以及 %1"_s};
+        << QJsonValue(QJsonArray {todo(u"%2 以及 %1"_s, false, u"red"_s)})
+        << QStringList {u"1. [未完成，优先级:red] %2 以及 %1"_s};
 }
 
 void TestSummaryTexts::todoLines()

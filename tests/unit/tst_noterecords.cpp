@@ -1,5 +1,7 @@
 #include "TestMain.h"
 #include "records/NoteRecords.h"
+#include "records/Priorities.h"
+#include "records/PriorityPalette.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -38,6 +40,11 @@ private Q_SLOTS:
     void isBlankTodo_data();
     void isBlankTodo();
     void newIdsGrowWithinAMillisecond();
+    void displayDay_data();
+    void displayDay();
+    void priorities_data();
+    void priorities();
+    void priorityPaletteIsInMenuOrder();
 };
 
 void TestNoteRecords::init()
@@ -154,6 +161,93 @@ void TestNoteRecords::newIdsGrowWithinAMillisecond()
         QVERIFY(id > previous);
         previous = id;
     }
+}
+
+// The one rule for the day a window shows, in its two forms.
+void TestNoteRecords::displayDay_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shortForm");
+    QTest::addColumn<QString>("paddedForm");
+
+    QTest::newRow("stored form") << u"2024-06-01T08:00:00"_s << u"2024/6/1"_s << u"2024/06/01"_s;
+    QTest::newRow("two-digit parts") << u"2024-11-23T23:59:59"_s << u"2024/11/23"_s << u"2024/11/23"_s;
+    QTest::newRow("with a zone, no conversion") << u"2024-06-01T23:30:00Z"_s << u"2024/6/1"_s << u"2024/06/01"_s;
+    QTest::newRow("empty") << u""_s << u""_s << u""_s;
+    QTest::newRow("not a date") << u"yesterday"_s << u""_s << u""_s;
+    QTest::newRow("impossible day") << u"2024-02-30T08:00:00"_s << u""_s << u""_s;
+}
+
+void TestNoteRecords::displayDay()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shortForm);
+    QFETCH(QString, paddedForm);
+
+    QCOMPARE(NoteRecords::displayDay(stored, NoteRecords::DayForm::Short), shortForm);
+    QCOMPARE(NoteRecords::displayDay(stored, NoteRecords::DayForm::Padded), paddedForm);
+}
+
+// What a stored "priority" reads as, whether it has a colour and which: the scenes, the todo
+// rows' counts and the summaries all ask these.
+void TestNoteRecords::priorities_data()
+{
+    QTest::addColumn<QJsonValue>("stored");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("coloured");
+    QTest::addColumn<QColor>("colour");
+
+    const QColor gray(u"#8e8e93"_s);
+    QTest::newRow("red") << QJsonValue(u"red"_s) << u"red"_s << true << QColor(u"#ff5f57"_s);
+    QTest::newRow("orange") << QJsonValue(u"orange"_s) << u"orange"_s << true << QColor(u"#ffbd2e"_s);
+    QTest::newRow("blue") << QJsonValue(u"blue"_s) << u"blue"_s << true << QColor(u"#1d8cf8"_s);
+    QTest::newRow("green") << QJsonValue(u"green"_s) << u"green"_s << true << QColor(u"#28c840"_s);
+    QTest::newRow("gray") << QJsonValue(u"gray"_s) << u"gray"_s << false << gray;
+    QTest::newRow("none") << QJsonValue(u"none"_s) << u"none"_s << false << gray;
+    QTest::newRow("unknown text kept") << QJsonValue(u"purple"_s) << u"purple"_s << false << gray;
+    QTest::newRow("case differs") << QJsonValue(u"Red"_s) << u"Red"_s << false << gray;
+    QTest::newRow("empty text") << QJsonValue(u""_s) << u""_s << false << gray;
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << u"gray"_s << false << gray;
+    QTest::newRow("null") << QJsonValue() << u"gray"_s << false << gray;
+    QTest::newRow("number") << QJsonValue(3) << u"gray"_s << false << gray;
+}
+
+void TestNoteRecords::priorities()
+{
+    QFETCH(QJsonValue, stored);
+    QFETCH(QString, value);
+    QFETCH(bool, coloured);
+    QFETCH(QColor, colour);
+
+    QJsonObject todo {{u"id"_s, u"1"_s}, {u"text"_s, u"a"_s}};
+    if (!stored.isUndefined())
+        todo.insert(u"priority"_s, stored);
+    QCOMPARE(NoteRecords::todoEntry(todo).value(u"priority"_s).toString(), value);
+    QCOMPARE(Priorities::valueOf(stored), value);
+    QCOMPARE(Priorities::hasColour(value), coloured);
+    QCOMPARE(Priorities::colourOf(value), colour);
+
+    const PriorityPalette palette;
+    QCOMPARE(palette.hasColor(value), coloured);
+    QCOMPARE(palette.colorOf(value), colour);
+    QColor tint = colour;
+    tint.setAlphaF(0.08f);
+    QCOMPARE(palette.tintOf(value, 0.08), coloured ? tint : QColor(Qt::transparent));
+}
+
+void TestNoteRecords::priorityPaletteIsInMenuOrder()
+{
+    const PriorityPalette palette;
+    QStringList values;
+    QStringList names;
+    for (const QVariant &entry : palette.entries()) {
+        const QVariantMap map = entry.toMap();
+        values.append(map.value(u"value"_s).toString());
+        names.append(map.value(u"name"_s).toString());
+        QCOMPARE(map.value(u"color"_s).value<QColor>(), Priorities::colourOf(values.constLast()));
+    }
+    QCOMPARE(values, (QStringList {u"red"_s, u"orange"_s, u"blue"_s, u"green"_s, u"gray"_s}));
+    QCOMPARE(names, (QStringList {u"红色"_s, u"橙色"_s, u"蓝色"_s, u"绿色"_s, u"灰色"_s}));
 }
 
 QUILLET_TEST_GUILESS_MAIN(TestNoteRecords)

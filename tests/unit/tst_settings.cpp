@@ -27,6 +27,7 @@ private Q_SLOTS:
     void updateSettingStoresValue_data();
     void updateSettingStoresValue();
     void settingsChangedFollowsTheWrite();
+    void settingEntriesFollowTheSettings();
 };
 
 void TestSettings::init()
@@ -239,6 +240,26 @@ void TestSettings::settingsChangedFollowsTheWrite()
     app.updateSetting(u"theme"_s, u"light"_s);
     QCOMPARE(spy.size(), 2);
     QCOMPARE(themesSeenInFile, (QStringList {u"dark"_s, u"light"_s}));
+}
+
+// The scenes read the table through "app": defaults, ranges and the value as read, kept up
+// with every change.
+void TestSettings::settingEntriesFollowTheSettings()
+{
+    TemporaryStore home;
+    TodoApp app(home.storageFolder());
+    app.start();
+    QSignalSpy spy(&app, &TodoApp::settingsChanged);
+    const auto entry = [&app](const QString &key) { return app.property("settingEntries").toMap().value(key).toMap(); };
+
+    QCOMPARE(entry(u"mainDefaultTodoAlphaLight"_s).value(u"defaultValue"_s), QVariant(0.445));
+    QCOMPARE(entry(u"opacity"_s).value(u"value"_s), QVariant(60.0));
+    app.updateSetting(u"opacity"_s, 150);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(app.opacity(), 150);
+    QCOMPARE(entry(u"opacity"_s).value(u"value"_s), QVariant(100.0));
+    app.updateSetting(u"noteTheme"_s, u"light"_s);
+    QCOMPARE(entry(u"noteTheme"_s).value(u"choiceIndex"_s), QVariant(2));
 }
 
 QUILLET_TEST_MAIN(TestSettings)

@@ -53,6 +53,8 @@ private Q_SLOTS:
 
     void darkThemeActive_data();
     void darkThemeActive();
+    void lightWindow_data();
+    void lightWindow();
     void construction_data();
     void construction();
     void defaults_data();
@@ -134,6 +136,29 @@ void MainAppearanceTest::darkThemeActive()
     QFETCH(Helper::ColorType, themeType);
     QFETCH(bool, dark);
     QCOMPARE(MainAppearance::isDarkThemeActive(theme, themeType), dark);
+}
+
+// The windows' own rule: unlike the main window's strengths, a theme text outside the choices
+// draws dark, as the colour choice of the settings window shows it.
+void MainAppearanceTest::lightWindow_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<Helper::ColorType>("themeType");
+    QTest::addColumn<bool>("light");
+    QTest::newRow("light in a dark desktop") << u"light"_s << Helper::DarkType << true;
+    QTest::newRow("dark in a light desktop") << u"dark"_s << Helper::LightType << false;
+    QTest::newRow("system, light desktop") << u"system"_s << Helper::LightType << true;
+    QTest::newRow("system, dark desktop") << u"system"_s << Helper::DarkType << false;
+    QTest::newRow("system, unknown desktop") << u"system"_s << Helper::UnknownType << false;
+    QTest::newRow("other text draws dark") << u"Light"_s << Helper::LightType << false;
+}
+
+void MainAppearanceTest::lightWindow()
+{
+    QFETCH(QString, theme);
+    QFETCH(Helper::ColorType, themeType);
+    QFETCH(bool, light);
+    QCOMPARE(ThemePalette::isLightWindow(theme, themeType), light);
 }
 
 void MainAppearanceTest::construction_data()
