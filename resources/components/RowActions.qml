@@ -85,12 +85,18 @@ Item {
         }
         // The controls go, and with them the hover that would have lifted this.
         menuSuppressed = false
-        Qt.callLater(actions.releaseControls)
+        releaseTimer.restart()
     }
     Component.onCompleted: controlsShown = rowActive
 
     Behavior on confirmShare {
         NumberAnimation { duration: 140 }
+    }
+
+    Timer {
+        id: releaseTimer
+        interval: 0
+        onTriggered: actions.releaseControls()
     }
 
     Timer {

@@ -1,4 +1,5 @@
 import QtQuick
+import "LongText.js" as LongText
 
 // A note's todo rows, for the note window and the main window's detail pane alike: the rows come
 // from a TodoRowsModel that follows the note by id, so a change made anywhere leaves the row
@@ -41,6 +42,11 @@ ListView {
 
     // A drop asks for todo `todoId` of note `noteId` to move to open row `target`.
     signal moveRequested(string noteId, string todoId, int target)
+
+    // What a row's editor shows of a todo while it is not being edited.
+    function shortened(value: string): string {
+        return LongText.shortened(value)
+    }
 
     // The delegate of a row, with the functions of its scene's row; null when not created.
     function rowItem(index: int): var {
@@ -91,7 +97,7 @@ ListView {
         focusTodoId = todoId
         focusRuns = 0
         focusTurnsLeft = 3
-        Qt.callLater(list.focusTurn)
+        turnTimer.restart()
     }
 
     function clearFocusRequest() {
@@ -113,7 +119,7 @@ ListView {
         --focusTurnsLeft
         runFocusRequest()
         if (focusTurnsLeft > 0)
-            Qt.callLater(list.focusTurn)
+            turnTimer.restart()
     }
 
     function runFocusRequest() {
@@ -276,7 +282,7 @@ ListView {
         clearDragState()
         restoreContentY = commit.contentY
         restoreTurnsLeft = 3
-        Qt.callLater(list.restoreScroll)
+        restoreTimer.restart()
     }
 
     // Moving the row can scroll the list; put it back on the next three turns.
@@ -285,7 +291,7 @@ ListView {
         const top = originY
         contentY = Math.max(top, Math.min(top + Math.max(0, contentHeight - height), restoreContentY))
         if (--restoreTurnsLeft > 0)
-            Qt.callLater(list.restoreScroll)
+            restoreTimer.restart()
         else
             dragCommitting = false
     }
@@ -331,6 +337,19 @@ ListView {
         function onHeightChanged() {
             list.revealRow(list.focusedRow.index)
         }
+    }
+
+    // One event-loop turn: a timer of no interval fires once the events queued so far are done.
+    Timer {
+        id: turnTimer
+        interval: 0
+        onTriggered: list.focusTurn()
+    }
+
+    Timer {
+        id: restoreTimer
+        interval: 0
+        onTriggered: list.restoreScroll()
     }
 
     Timer {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Quillet
-import "../components/Priorities.js" as Priorities
 
 // The right-hand pane of the main window: the selected note's title, date, actions, progress,
 // its todos as editable rows and a field that appends one. The rows follow the note by id, so
@@ -29,24 +28,13 @@ Item {
     readonly property int dragTargetIndex: todoList.view.dragTargetIndex
     readonly property bool committingTodoMove: todoList.view.dragCommitting
 
-    function priorityColor(priority: string): string {
-        return Priorities.colorOf(priority)
+    function priorityColor(priority: string): color {
+        return PriorityPalette.colorOf(priority)
     }
 
+    // The row tint: the priority's colour at 8 %, none in the simple style.
     function priorityBg(priority: string): color {
-        if (priorityStyle === "simple")
-            return "transparent"
-        switch (priority) {
-        case "red":
-            return Qt.rgba(255 / 255, 95 / 255, 87 / 255, 0.08)
-        case "orange":
-            return Qt.rgba(255 / 255, 189 / 255, 46 / 255, 0.08)
-        case "blue":
-            return Qt.rgba(29 / 255, 140 / 255, 248 / 255, 0.08)
-        case "green":
-            return Qt.rgba(40 / 255, 200 / 255, 64 / 255, 0.08)
-        }
-        return "transparent"
+        return priorityStyle === "simple" ? "transparent" : PriorityPalette.tintOf(priority, 0.08)
     }
 
     function todoField(todo: var, name: string, fallback: var): var {

@@ -1,6 +1,5 @@
 import QtQuick
 import Quillet
-import "../components/LongText.js" as LongText
 
 // One todo of the selected note: drag handle, checkbox, editor, priority dot and delete button.
 // The first 7 px of the item are the gutter of the list where the drag handle sits.
@@ -21,7 +20,7 @@ Item {
     readonly property var scene: pane.scene
     readonly property string todoText: text
     // The editor holds the whole text only while it has the focus, else this shortened one.
-    readonly property string shownText: LongText.shortened(todoText)
+    readonly property string shownText: row.listView.shortened(todoText)
     property bool editing: false
     // The note the row was made for: its edits go there even when the selection has moved on.
     property string noteId: ""
@@ -39,7 +38,7 @@ Item {
     // A change made in another view replaces the text but leaves the caret where the user had it.
     function showTodoText() {
         // Worked out here: this runs before the shownText binding has seen the new text.
-        const wanted = editing ? todoText : LongText.shortened(todoText)
+        const wanted = editing ? todoText : row.listView.shortened(todoText)
         if (editor.text === wanted)
             return
         const cursor = editor.cursorPosition

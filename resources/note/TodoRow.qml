@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
 import Quillet
-import "../components/LongText.js" as LongText
-import "../components/Priorities.js" as Priorities
 
 // One todo of the note: drag handle, checkbox, editor, priority dot and delete button. The row
 // reports what the user did through its signals; only the editing flow lives here.
@@ -27,7 +25,7 @@ Item {
     // A control of the row has the keyboard focus; the row shows all of them then.
     readonly property bool keyboardFocused: checkBox.activeFocus || actions.keyboardFocused
     readonly property bool coloured: hasColour
-    readonly property color dotColor: Priorities.colorOf(priority)
+    readonly property color dotColor: PriorityPalette.colorOf(priority)
     readonly property bool colorfulStyle: priorityStyle === "colorful"
     readonly property bool menuOpen: listView.menuTodoId !== "" && listView.menuTodoId === todoId
     readonly property alias confirmingDelete: actions.confirmingDelete
@@ -41,7 +39,7 @@ Item {
     // The editor holds the whole text only while it has the focus; otherwise it shows
     // `shownText`, so that a todo of a megabyte is not laid out as a whole.
     property bool editing: false
-    readonly property string shownText: LongText.shortened(text)
+    readonly property string shownText: row.listView.shortened(text)
 
     readonly property real dragShift: listView.shiftOf(index, todoId, completed, y)
     property real visualShift: dragShift
@@ -76,7 +74,7 @@ Item {
     // view replaces the text but leaves the caret where the user had it.
     function showText() {
         // Worked out here: this runs before the shownText binding has seen the new text.
-        const value = editing ? text : LongText.shortened(text)
+        const value = editing ? text : row.listView.shortened(text)
         if (editor.text === value)
             return
         const cursor = editor.cursorPosition
