@@ -4,12 +4,16 @@
 # unique across the folders.
 set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/calendar/SyncDateDialog.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/DragHandle.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/FocusRing.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/IconTipButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LongText.js
     ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/RowActions.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Toast.qml
+    ${CMAKE_CURRENT_LIST_DIR}/components/TodoListView.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/WallpaperBackdrop.qml
     ${CMAKE_CURRENT_LIST_DIR}/effects/EffectOverlayWindow.qml
     ${CMAKE_CURRENT_LIST_DIR}/effects/EffectsTestWindow.qml
@@ -18,10 +22,8 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/ActionButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/AddTodoBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DeleteDialog.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/DetailDragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailHeader.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailPane.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/DetailRowActions.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailRowSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoList.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/DetailTodoRow.qml
@@ -31,7 +33,6 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteListView.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/NoteRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/ProgressRow.qml
-    ${CMAKE_CURRENT_LIST_DIR}/list/RowSync.js
     ${CMAKE_CURRENT_LIST_DIR}/list/ScrollIndicatorTrack.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SearchBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/SearchText.js
@@ -44,15 +45,12 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/list/TitleBarMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/TitleContextMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/list/TrashGlyph.qml
-    ${CMAKE_CURRENT_LIST_DIR}/note/DragHandle.qml
-    ${CMAKE_CURRENT_LIST_DIR}/note/FocusRing.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/HeaderButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteFooter.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteHeader.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteScrollBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteTheme.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/NoteWindow.qml
-    ${CMAKE_CURRENT_LIST_DIR}/note/RowActions.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoList.qml
     ${CMAKE_CURRENT_LIST_DIR}/note/TodoRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/settings/AppearanceSlider.qml

@@ -4,7 +4,8 @@ import QtQuick
 Rectangle {
     id: box
 
-    required property Item pane
+    // The detail pane (DetailPane).
+    required property var pane
     readonly property var scene: pane.scene
     readonly property alias field: field
     readonly property bool light: scene.lightTheme

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 ColumnLayout {
     id: header
 
-    required property Item pane
+    // The detail pane (DetailPane).
+    required property var pane
     readonly property var scene: pane.scene
     readonly property string title: pane.hasNote ? String(pane.todoField(pane.detailNote, "title", "")) : ""
     readonly property alias titleEditor: titleEditor

@@ -1,12 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
 import Quillet
-import "../components/Priorities.js" as Priorities
-import "RowSync.js" as RowSync
 
 // The right-hand pane of the main window: the selected note's title, date, actions, progress,
-// its todos as editable rows and a field that appends one. The rows live in a model of their
-// own, kept by id, so that an edit in progress survives the store announcing a change.
+// its todos as editable rows and a field that appends one. The rows follow the note by id, so
+// that an edit in progress survives the store announcing a change.
 Item {
     id: pane
 
@@ -17,52 +15,26 @@ Item {
     property var detailNote: null
     readonly property bool hasNote: detailNote !== null
     readonly property string noteId: hasNote ? String(todoField(detailNote, "id", "")) : ""
-    readonly property ListModel detailTodosModel: ListModel {}
+    // The selected note's rows: the app keeps them, the pane names the note.
+    readonly property var detailTodosModel: app.selectedNoteRows
     readonly property string priorityStyle: app.priorityStyle
     readonly property bool wrapping: app.todosWrapEnabled
 
     readonly property real rowHeight: 35.2
     readonly property real rowSpacing: 4.4
-    readonly property real dragStep: rowHeight + rowSpacing
 
-    // Dragging an open row; pointer positions are in the list's content coordinates.
-    property string draggingTodoId: ""
-    property int dragStartIndex: -1
-    property int dragTargetIndex: -1
-    property int draggingIndex: -1
-    property real dragGrabOffsetY: 0
-    // How far the dragged row is drawn from its laid-out place.
-    property real draggingRowOffset: 0
-    property bool dragSettling: false
-    property string pendingDragNoteId: ""
-    property string pendingDragTodoId: ""
-    property int pendingDragStartIndex: -1
-    property int pendingDragTargetIndex: -1
-    property real pendingDragContentY: 0
-    property bool committingTodoMove: false
+    // The list's drag, for the rows and for tests.
+    readonly property string draggingTodoId: todoList.view.dragTodoId
+    readonly property int dragTargetIndex: todoList.view.dragTargetIndex
+    readonly property bool committingTodoMove: todoList.view.dragCommitting
 
-    function priorityColor(priority: string): string {
-        return Priorities.colorOf(priority)
+    function priorityColor(priority: string): color {
+        return PriorityPalette.colorOf(priority)
     }
 
+    // The row tint: the priority's colour at 8 %, none in the simple style.
     function priorityBg(priority: string): color {
-        if (priorityStyle === "simple")
-            return "transparent"
-        switch (priority) {
-        case "red":
-            return Qt.rgba(255 / 255, 95 / 255, 87 / 255, 0.08)
-        case "orange":
-            return Qt.rgba(255 / 255, 189 / 255, 46 / 255, 0.08)
-        case "blue":
-            return Qt.rgba(29 / 255, 140 / 255, 248 / 255, 0.08)
-        case "green":
-            return Qt.rgba(40 / 255, 200 / 255, 64 / 255, 0.08)
-        }
-        return "transparent"
-    }
-
-    function hasPriorityStripe(priority: string): bool {
-        return priorityStyle !== "simple" && priority !== "gray" && priority !== "none"
+        return priorityStyle === "simple" ? "transparent" : PriorityPalette.tintOf(priority, 0.08)
     }
 
     function todoField(todo: var, name: string, fallback: var): var {
@@ -70,173 +42,14 @@ Item {
         return value === undefined || value === null ? fallback : value
     }
 
-    function rowEntry(todo: var): var {
-        return {
-            id: String(todoField(todo, "id", "")),
-            text: String(todoField(todo, "text", "")),
-            completed: !!todoField(todo, "completed", false),
-            priority: String(todoField(todo, "priority", "gray"))
-        }
-    }
-
-    function unfinishedTodoCount(): int {
-        let count = 0
-        for (let i = 0; i < detailTodosModel.count; ++i) {
-            if (!detailTodosModel.get(i).completed)
-                ++count
-        }
-        return count
-    }
-
-    function priorityTodoCount(): int {
-        const todos = hasNote ? todoField(detailNote, "todos", []) : []
-        return todos.filter(todo => {
-            const priority = String(todoField(todo, "priority", "gray"))
-            return !todoField(todo, "completed", false) && priority !== "gray" && priority !== "none"
-        }).length
-    }
-
-    // A forced sync (another note) rebuilds every row; otherwise rows are kept by id, updated
-    // in place, and only moved, added or removed where the note changed.
+    // Reads the selected note's entry again and shows its rows. A forced sync (another note)
+    // commits the edits in progress first: they belong to the note shown until now.
     function syncDetailTodos(force: bool) {
-        // Edits in progress belong to the note shown until now: they are committed first.
         if (force)
             clearInputFocus()
         const note = scene.selectedNote()
         detailNote = note ? note : null
-        const rows = hasNote ? todoField(detailNote, "todos", []).map(rowEntry) : []
-        if (force) {
-            resetDragState()
-            detailTodosModel.clear()
-            if (rows.length > 0)
-                detailTodosModel.append(rows)
-            return
-        }
-        const reordered = RowSync.apply(detailTodosModel, rows)
-        if (reordered && draggingTodoId !== "" && !dragSettling) {
-            draggingRowOffset = 0
-            resetDragState()
-        }
-    }
-
-    // The mended rule: the dragged row takes the slot its centre lies in.
-    function dragDropIndexFromPointer(pointerY: real): int {
-        const count = unfinishedTodoCount()
-        if (count === 0)
-            return -1
-        const centre = pointerY - dragGrabOffsetY + rowHeight / 2
-        return Math.max(0, Math.min(count - 1, Math.floor(centre / dragStep)))
-    }
-
-    function resetDragState() {
-        draggingTodoId = ""
-        dragStartIndex = -1
-        dragTargetIndex = -1
-        draggingIndex = -1
-        dragGrabOffsetY = 0
-        dragSettling = false
-    }
-
-    function clearPendingDragCommit() {
-        pendingDragNoteId = ""
-        pendingDragTodoId = ""
-        pendingDragStartIndex = -1
-        pendingDragTargetIndex = -1
-        pendingDragContentY = 0
-    }
-
-    function queueTodoDragCommit(noteId: string, todoId: string, start: int, target: int, contentY: real) {
-        pendingDragNoteId = noteId
-        pendingDragTodoId = todoId
-        pendingDragStartIndex = start
-        pendingDragTargetIndex = target
-        pendingDragContentY = contentY
-        dragCommitTimer.restart()
-    }
-
-    function clampTodoContentY(contentY: real): real {
-        const list = todoList.view
-        const top = list.originY
-        return Math.max(top, Math.min(top + Math.max(0, list.contentHeight - list.height), contentY))
-    }
-
-    function restoreTodoContentY(contentY: real, retries: int) {
-        const list = todoList.view
-        list.forceLayout()
-        list.contentY = clampTodoContentY(contentY)
-        if (retries > 0)
-            Qt.callLater(() => pane.restoreTodoContentY(contentY, retries - 1))
-    }
-
-    function beginTodoDrag(row: Item, pointerY: real) {
-        // A drop still settling keeps its commit; a new press waits for it.
-        if (row.completed || draggingTodoId !== "" || pendingDragTodoId !== "")
-            return
-        draggingTodoId = row.todoId
-        dragStartIndex = row.index
-        dragTargetIndex = row.index
-        draggingIndex = row.index
-        dragGrabOffsetY = pointerY - row.y
-        draggingRowOffset = 0
-        dragSettling = false
-    }
-
-    function moveTodoDrag(row: Item, pointerY: real) {
-        if (row.todoId !== draggingTodoId || dragSettling)
-            return
-        draggingRowOffset = pointerY - dragGrabOffsetY - row.y
-        dragTargetIndex = dragDropIndexFromPointer(pointerY)
-    }
-
-    function endTodoDrag(row: Item) {
-        if (row.todoId !== draggingTodoId || dragSettling)
-            return
-        if (dragTargetIndex < 0 || dragTargetIndex === dragStartIndex) {
-            draggingRowOffset = 0
-            resetDragState()
-            return
-        }
-        dragSettling = true
-        draggingRowOffset = (dragTargetIndex - dragStartIndex) * dragStep
-        queueTodoDragCommit(noteId, draggingTodoId, dragStartIndex, dragTargetIndex, todoList.view.contentY)
-    }
-
-    function cancelTodoDrag(row: Item) {
-        if (row.todoId !== draggingTodoId)
-            return
-        dragCommitTimer.stop()
-        clearPendingDragCommit()
-        draggingRowOffset = 0
-        resetDragState()
-    }
-
-    function commitTodoDrag() {
-        const noteId = pendingDragNoteId
-        const todoId = pendingDragTodoId
-        const start = pendingDragStartIndex
-        const target = pendingDragTargetIndex
-        const contentY = pendingDragContentY
-        const moving = noteId !== "" && todoId !== "" && target >= 0
-        if (moving) {
-            committingTodoMove = true
-            const count = detailTodosModel.count
-            if (start >= 0 && start < count && target < count && start !== target
-                    && detailTodosModel.get(start).id === todoId)
-                detailTodosModel.move(start, target, 1)
-            app.moveNoteTodoById(noteId, todoId, target)
-        }
-        draggingRowOffset = 0
-        resetDragState()
-        clearPendingDragCommit()
-        if (!moving)
-            return
-        Qt.callLater(() => pane.restoreTodoContentY(contentY, 3))
-        Qt.callLater(pane.finishTodoMove)
-    }
-
-    function finishTodoMove() {
-        committingTodoMove = false
-        syncDetailTodos(false)
+        detailTodosModel.noteId = noteId
     }
 
     // `point` is in window coordinates.
@@ -261,12 +74,6 @@ Item {
     }
 
     objectName: "detailPane"
-
-    Timer {
-        id: dragCommitTimer
-        interval: 120
-        onTriggered: pane.commitTodoDrag()
-    }
 
     // Takes the keyboard focus that the pane's editors give up.
     Item {

@@ -1,29 +1,29 @@
 import QtQuick
 import QtQuick.Controls
+import Quillet
 
 // The selected note's todos. The list reaches 7 px further left than the pane's content: the
 // rows' drag handles sit in that gutter, left of the rows.
 Item {
     id: holder
 
-    required property Item pane
+    // The detail pane (DetailPane): its colours, rows and settings.
+    required property var pane
     readonly property alias view: list
 
-    ListView {
+    TodoListView {
         id: list
 
         objectName: "detailTodoList"
         x: -7
         width: parent.width + 7
         height: parent.height
+        rows: holder.pane.detailTodosModel
+        oneLineHeight: holder.pane.rowHeight
         spacing: holder.pane.rowSpacing
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        interactive: holder.pane.draggingTodoId === ""
-        keyNavigationEnabled: false
-        highlightFollowsCurrentItem: false
-        currentIndex: -1
-        model: holder.pane.detailTodosModel
+
+        // The move goes to the note the drag began in, even when the selection moved on since.
+        onMoveRequested: (noteId, todoId, target) => app.moveNoteTodoById(noteId, todoId, target)
 
         TapHandler {
             acceptedButtons: Qt.LeftButton
@@ -64,7 +64,7 @@ Item {
         }
 
         displaced: Transition {
-            enabled: !holder.pane.committingTodoMove
+            enabled: !list.dragCommitting
             NumberAnimation { properties: "y"; duration: 180; easing.type: Easing.OutCubic }
             // A row displaced while it was still fading in must end fully shown.
             NumberAnimation { property: "opacity"; to: 1; duration: 0 }
@@ -73,6 +73,7 @@ Item {
 
         delegate: DetailTodoRow {
             pane: holder.pane
+            listView: list
         }
     }
 }

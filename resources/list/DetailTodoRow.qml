@@ -1,5 +1,5 @@
 import QtQuick
-import "../components/LongText.js" as LongText
+import Quillet
 
 // One todo of the selected note: drag handle, checkbox, editor, priority dot and delete button.
 // The first 7 px of the item are the gutter of the list where the drag handle sits.
@@ -7,47 +7,38 @@ Item {
     id: row
 
     required property int index
-    required property var model
-    required property Item pane
+    required property string todoId
+    required property string text
+    required property bool completed
+    required property string priority
+    required property bool hasColour
+    // The detail pane (DetailPane): its colours, rows and settings.
+    required property var pane
+    // The list the row lies in, with its drag.
+    required property TodoListView listView
 
     readonly property var scene: pane.scene
-    readonly property string todoId: model.id
-    readonly property string todoText: model.text
+    readonly property string todoText: text
     // The editor holds the whole text only while it has the focus, else this shortened one.
-    readonly property string shownText: LongText.shortened(todoText)
+    readonly property string shownText: row.listView.shortened(todoText)
     property bool editing: false
-    readonly property bool completed: model.completed
-    readonly property string priority: model.priority
     // The note the row was made for: its edits go there even when the selection has moved on.
     property string noteId: ""
 
-    readonly property bool dragged: pane.draggingTodoId !== "" && pane.draggingTodoId === todoId
-    readonly property bool active: rowHover.hovered || actions.menuShown || actions.confirmingDelete || dragged
-    readonly property bool stripe: pane.hasPriorityStripe(priority)
+    readonly property bool dragged: listView.dragTodoId !== "" && listView.dragTodoId === todoId
+    readonly property bool menuOpen: listView.menuTodoId !== "" && listView.menuTodoId === todoId
+    readonly property bool active: rowHover.hovered || menuOpen || actions.confirmingDelete || dragged
+    readonly property bool stripe: pane.priorityStyle !== "simple" && hasColour
     readonly property color dotColor: pane.priorityColor(priority)
 
     // Where the row is drawn relative to its laid-out place while a drag runs.
-    readonly property real dragOffset: {
-        if (pane.draggingTodoId === "")
-            return 0
-        if (dragged)
-            return pane.draggingRowOffset
-        const start = pane.dragStartIndex
-        const target = pane.dragTargetIndex
-        if (completed || target < 0)
-            return 0
-        if (start < index && index <= target)
-            return -pane.dragStep
-        if (target <= index && index < start)
-            return pane.dragStep
-        return 0
-    }
+    readonly property real dragOffset: listView.shiftOf(index, todoId, completed, y)
     property real shownOffset: dragOffset
 
     // A change made in another view replaces the text but leaves the caret where the user had it.
     function showTodoText() {
         // Worked out here: this runs before the shownText binding has seen the new text.
-        const wanted = editing ? todoText : LongText.shortened(todoText)
+        const wanted = editing ? todoText : row.listView.shortened(todoText)
         if (editor.text === wanted)
             return
         const cursor = editor.cursorPosition
@@ -64,21 +55,35 @@ Item {
 
     onTodoTextChanged: showTodoText()
 
+    // A focus request of the list lands here.
+    function takeFocus(): bool {
+        editor.forceActiveFocus()
+        return editor.activeFocus
+    }
+
     function editorFocusChanged() {
         if (editor.activeFocus) {
             setEditing(true)
             scene.activeTodoEdit = editor
+            listView.rowFocused(row, editor)
             return
         }
+        listView.rowFocusLost(editor)
         if (scene.activeTodoEdit === editor)
             scene.activeTodoEdit = null
-        // The whole text is committed, before the editor goes back to the shortened one.
-        app.commitNoteTodoText(noteId, todoId, editor.text)
+        // The whole text is committed, taken before the editor goes back to the shortened one.
+        // The commit can take this row away (the selection moved on): nothing of it is
+        // touched after the call.
+        const value = editor.text
         setEditing(false)
+        app.commitNoteTodoText(noteId, todoId, value)
     }
 
     function handleKey(event: KeyEvent) {
-        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !pane.wrapping) {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            // With wrapping on, Shift+Enter is a line break inside the todo, as in a note window.
+            if ((event.modifiers & Qt.ShiftModifier) && pane.wrapping)
+                return
             // Leaving the editor commits its text.
             event.accepted = true
             pane.focusAddField()
@@ -91,7 +96,7 @@ Item {
     objectName: "detailTodoRow_" + todoId
     width: ListView.view ? ListView.view.width : 0
     height: pane.wrapping ? Math.max(pane.rowHeight, editor.contentHeight + 8) : pane.rowHeight
-    z: dragged ? 60 : (actions.menuShown ? 20 : 1)
+    z: dragged ? 60 : (menuOpen ? 20 : 1)
     transform: Translate { y: row.shownOffset }
 
     Component.onCompleted: {
@@ -100,7 +105,7 @@ Item {
     }
 
     Behavior on shownOffset {
-        enabled: !row.pane.committingTodoMove && (!row.dragged || row.pane.dragSettling)
+        enabled: !row.listView.dragCommitting && (!row.dragged || row.listView.dragSettling)
         NumberAnimation { duration: 110; easing.type: Easing.OutCubic }
     }
 
@@ -108,10 +113,12 @@ Item {
         id: rowHover
     }
 
-    DetailDragHandle {
+    DragHandle {
+        width: 10
         height: parent.height
-        scene: row.scene
-        track: row.ListView.view ? row.ListView.view.contentItem : null
+        track: row.listView.contentItem
+        dotColor: row.scene.weakColor
+        hoverDotColor: row.scene.lightTheme ? Qt.rgba(0, 0, 0, 0.6) : Qt.rgba(1, 1, 1, 0.6)
         enabled: !row.completed
         opacity: !row.completed && (row.active || hovered) ? 1 : 0
         visible: opacity > 0
@@ -120,10 +127,10 @@ Item {
             NumberAnimation { duration: 90 }
         }
 
-        onDragStarted: pointerY => row.pane.beginTodoDrag(row, pointerY)
-        onDragMoved: pointerY => row.pane.moveTodoDrag(row, pointerY)
-        onDragEnded: row.pane.endTodoDrag(row)
-        onDragCanceled: row.pane.cancelTodoDrag(row)
+        onDragStarted: pointerY => row.listView.beginDrag(row, pointerY)
+        onDragMoved: pointerY => row.listView.moveDrag(row.todoId, pointerY)
+        onDragEnded: row.listView.endDrag(row.todoId)
+        onDragCanceled: row.listView.cancelDrag(row.todoId)
     }
 
     DetailRowSurface {
@@ -248,16 +255,26 @@ Item {
             }
         }
 
-        DetailRowActions {
+        RowActions {
             id: actions
             objectName: "rowActions"
             anchors.right: parent.right
             anchors.rightMargin: 12
             height: parent.height
-            scene: row.scene
+            lightTheme: row.scene.lightTheme
+            focusColor: row.scene.toolbarAccentActiveColor
+            confirmColor: row.scene.redColor
+            trashIcon: "qrc:/assets/trash-muted.svg"
+            trashHoverIcon: "qrc:/assets/trash-hover.svg"
+            restWidth: 16
+            activeWidth: 52
+            buttonMargin: 2
+            topAligned: true
             rowActive: row.active
             priority: row.priority
             dotColor: row.dotColor
+            menuOpen: row.menuOpen
+            onMenuWanted: open => row.listView.setMenuOpen(row.todoId, open)
             onPriorityPicked: value => app.setNoteTodoPriority(row.noteId, row.todoId, value)
             onDeleteRequested: app.deleteNoteTodo(row.noteId, row.todoId)
         }

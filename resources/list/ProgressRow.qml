@@ -6,10 +6,13 @@ import QtQuick.Layouts
 RowLayout {
     id: progress
 
-    required property Item pane
+    // The detail pane (DetailPane): its colours, rows and settings.
+    required property var pane
     readonly property var scene: pane.scene
-    readonly property int completed: pane.hasNote ? Number(pane.todoField(pane.detailNote, "completed", 0)) : 0
-    readonly property int total: pane.hasNote ? Number(pane.todoField(pane.detailNote, "total", 0)) : 0
+    // Counted as the note window counts: a blank row is not a todo.
+    readonly property int completed: pane.hasNote ? pane.detailTodosModel.completedCount : 0
+    readonly property int total: pane.hasNote ? pane.detailTodosModel.totalCount : 0
+    readonly property int priorities: pane.hasNote ? pane.detailTodosModel.priorityCount : 0
 
     spacing: 12
 
@@ -39,7 +42,7 @@ RowLayout {
 
     Text {
         objectName: "priorityCountText"
-        text: "优先 " + progress.pane.priorityTodoCount() + " 项"
+        text: "优先 " + progress.priorities + " 项"
         color: progress.scene.mutedColor
         font.pixelSize: 12
         font.weight: Font.DemiBold

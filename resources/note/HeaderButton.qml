@@ -21,7 +21,7 @@ IconTipButton {
     FocusRing {
         objectName: "focusRing"
         target: button.square
-        theme: button.theme
+        color: button.theme.focusColor
         // The ring goes round the hover square but follows the button's focus.
         active: button.activeFocus
     }

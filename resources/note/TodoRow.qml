@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
 import Quillet
-import "../components/Priorities.js" as Priorities
 
 // One todo of the note: drag handle, checkbox, editor, priority dot and delete button. The row
 // reports what the user did through its signals; only the editing flow lives here.
@@ -13,31 +12,22 @@ Item {
     required property string text
     required property bool completed
     required property string priority
+    required property bool hasColour
 
     required property NoteTheme theme
     required property string priorityStyle
     required property bool wrapping
-    // The list's drag: which todo, between which slots, and where the dragged row is drawn.
-    required property string dragTodoId
-    required property int dragStartIndex
-    required property int dragTargetIndex
-    required property real dragVisualY
-    // How far the rows between the start and the target move aside: the dragged row's height
-    // and the spacing.
-    required property real dragRoom
-    required property bool dragSettling
-    required property bool dragCommitting
-    // The todo whose priority menu the list shows, if any.
-    required property string menuTodoId
+    // The list the row lies in: its drag and its one open priority menu.
+    required property TodoListView listView
 
-    readonly property bool dragged: dragTodoId === todoId
+    readonly property bool dragged: listView.dragTodoId === todoId
     readonly property bool active: rowHover.hovered || menuOpen || confirmingDelete || dragged || keyboardFocused
     // A control of the row has the keyboard focus; the row shows all of them then.
     readonly property bool keyboardFocused: checkBox.activeFocus || actions.keyboardFocused
-    readonly property bool coloured: hasPriorityColor(priority)
-    readonly property color dotColor: priorityColor(priority)
+    readonly property bool coloured: hasColour
+    readonly property color dotColor: PriorityPalette.colorOf(priority)
     readonly property bool colorfulStyle: priorityStyle === "colorful"
-    readonly property bool menuOpen: menuTodoId !== "" && menuTodoId === todoId
+    readonly property bool menuOpen: listView.menuTodoId !== "" && listView.menuTodoId === todoId
     readonly property alias confirmingDelete: actions.confirmingDelete
     // Set once the view let go of this row; its editor must not commit any more.
     property bool released: false
@@ -49,23 +39,9 @@ Item {
     // The editor holds the whole text only while it has the focus; otherwise it shows
     // `shownText`, so that a todo of a megabyte is not laid out as a whole.
     property bool editing: false
-    readonly property string shownText: text.length > previewLength ? preview(text) : text
-    readonly property int previewLength: 2000
-    readonly property int previewLines: 40
+    readonly property string shownText: row.listView.shortened(text)
 
-    readonly property real dragShift: {
-        if (dragTodoId === "")
-            return 0
-        if (dragged)
-            return dragVisualY - y
-        if (completed || dragTargetIndex < 0)
-            return 0
-        if (index > dragStartIndex && index <= dragTargetIndex)
-            return -dragRoom
-        if (index >= dragTargetIndex && index < dragStartIndex)
-            return dragRoom
-        return 0
-    }
+    readonly property real dragShift: listView.shiftOf(index, todoId, completed, y)
     property real visualShift: dragShift
 
     signal toggleRequested()
@@ -86,19 +62,6 @@ Item {
     signal dragEnded()
     signal dragCanceled()
 
-    function priorityColor(value: string): string {
-        return Priorities.colorOf(value)
-    }
-
-    function hasPriorityColor(value: string): bool {
-        return Priorities.hasColor(value)
-    }
-
-    // The start of a long text: its first characters, at most a few dozen lines, elided.
-    function preview(value: string): string {
-        return value.slice(0, previewLength).split("\n").slice(0, previewLines).join("\n") + "…"
-    }
-
     // Swaps the whole text in or out without taking it for typing.
     function setEditing(value: bool) {
         if (editing === value)
@@ -111,7 +74,7 @@ Item {
     // view replaces the text but leaves the caret where the user had it.
     function showText() {
         // Worked out here: this runs before the shownText binding has seen the new text.
-        const value = editing || text.length <= previewLength ? text : preview(text)
+        const value = editing ? text : row.listView.shortened(text)
         if (editor.text === value)
             return
         const cursor = editor.cursorPosition
@@ -253,7 +216,7 @@ Item {
     transform: Translate { y: row.visualShift }
 
     Behavior on visualShift {
-        enabled: !row.dragCommitting && (!row.dragged || row.dragSettling)
+        enabled: !row.listView.dragCommitting && (!row.dragged || row.listView.dragSettling)
         NumberAnimation { duration: 110; easing.type: Easing.OutCubic }
     }
 
@@ -307,10 +270,12 @@ Item {
     }
 
     DragHandle {
+        width: 9
         height: parent.height
         visible: !row.completed && row.active
-        theme: row.theme
-        track: row.ListView.view ? row.ListView.view.contentItem : null
+        dotColor: row.theme.weakColor
+        hoverDotColor: Qt.rgba(row.theme.textColor.r, row.theme.textColor.g, row.theme.textColor.b, 0.6)
+        track: row.listView.contentItem
         onDragStarted: pointerY => row.dragStarted(pointerY)
         onDragMoved: pointerY => row.dragMoved(pointerY)
         onDragEnded: row.dragEnded()
@@ -363,7 +328,7 @@ Item {
 
     FocusRing {
         target: checkBox
-        theme: row.theme
+        color: row.theme.focusColor
     }
 
     Item {
@@ -416,7 +381,15 @@ Item {
         id: actions
         anchors.right: parent.right
         height: parent.height
-        theme: row.theme
+        lightTheme: row.theme.light
+        focusColor: row.theme.focusColor
+        confirmColor: "#ff5f57"
+        trashIcon: "image://assets/trash-muted"
+        trashHoverIcon: "image://assets/trash-hover"
+        restWidth: 42
+        activeWidth: 42
+        buttonMargin: 0
+        topAligned: false
         rowActive: row.active
         priority: row.priority
         dotColor: row.dotColor

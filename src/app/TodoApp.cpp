@@ -65,6 +65,8 @@ TodoApp::TodoApp(const QString &storagePath, QObject *parent)
     // The list model follows a change before the scenes hear of it (a scene's handlers of
     // notesChanged run ahead of every C++ slot), so that what they read is current.
     connect(m_notes, &NotesStore::notesChanged, m_notesListModel, &NotesListModel::refresh);
+    // Made here for the same reason: its rows follow a change before the scenes hear of it.
+    m_selectedNoteRows = new TodoRowsModel(*m_notes, {}, this);
     // The scenes hear of a change before the note windows re-read it.
     connect(m_notes, &NotesStore::notesChanged, this, &TodoApp::notesChanged);
     connect(m_settings, &SettingsStore::settingsChanged, this, &TodoApp::settingsChanged);

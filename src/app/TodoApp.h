@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/TodoRowsModel.h"
 #include "records/NotesListModel.h"
 #include "telemetry/UsageEvents.h"
 
@@ -48,6 +49,8 @@ class TodoApp final : public QObject
     Q_PROPERTY(QVariantList notesList READ notesList NOTIFY notesChanged)
     // The same notes as a model, for the main window's list; it follows notesChanged itself.
     Q_PROPERTY(NotesListModel *notesListModel READ notesListModel CONSTANT)
+    // The todo rows of the note the main window shows; the scene sets its noteId.
+    Q_PROPERTY(TodoRowsModel *selectedNoteRows READ selectedNoteRows CONSTANT)
     Q_PROPERTY(QVariantList eventsList READ eventsList NOTIFY eventsChanged)
     Q_PROPERTY(QString theme READ theme NOTIFY settingsChanged)
     Q_PROPERTY(QString noteTheme READ noteTheme NOTIFY settingsChanged)
@@ -83,6 +86,7 @@ public:
 
     QVariantList notesList() const;
     NotesListModel *notesListModel() const { return m_notesListModel; }
+    TodoRowsModel *selectedNoteRows() const { return m_selectedNoteRows; }
     QVariantList eventsList() const;
     QString theme() const;
     QString noteTheme() const;
@@ -282,6 +286,7 @@ private:
     CalendarSyncRuns *m_calendarSyncs;
     std::unique_ptr<NotesList::Reader> m_notesList;
     NotesListModel *m_notesListModel;
+    TodoRowsModel *m_selectedNoteRows;
     std::unique_ptr<Summaries> m_summaries;
     std::unique_ptr<TodoOperations> m_todoOperations;
     std::unique_ptr<DataTransfer> m_dataTransfer;

@@ -18,7 +18,10 @@ NoteController::NoteController(NotesStore &notes, NoteWindowActions &actions, co
     , m_notes(notes)
     , m_actions(actions)
     , m_noteId(noteId)
-{ }
+    , m_rows(notes, noteId, this)
+{
+    connect(&m_rows, &TodoRowsModel::countsChanged, this, &NoteController::countsChanged);
+}
 
 QJsonObject NoteController::note() const
 {
@@ -60,24 +63,6 @@ QJsonArray NoteController::todos() const
     for (const QJsonValue &todo : NoteRecords::displayOrderedTodos(storedTodos()))
         rows.append(QJsonObject::fromVariantMap(NoteRecords::todoEntry(todo.toObject())));
     return rows;
-}
-
-int NoteController::completedCount() const
-{
-    int count = 0;
-    for (const QJsonValue &todo : storedTodos()) {
-        const QJsonObject record = todo.toObject();
-        if (!NoteRecords::isBlankTodo(record) && record.value(QLatin1String("completed")).toBool())
-            ++count;
-    }
-    return count;
-}
-
-int NoteController::totalCount() const
-{
-    const QJsonArray todos = storedTodos();
-    return static_cast<int>(std::count_if(
-        todos.begin(), todos.end(), [](const QJsonValue &todo) { return !NoteRecords::isBlankTodo(todo.toObject()); }));
 }
 
 QString NoteController::windowLayer() const

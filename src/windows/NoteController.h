@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/DeletedTodos.h"
+#include "editing/TodoRowsModel.h"
 
 #include <QJsonArray>
 #include <QObject>
@@ -19,8 +20,9 @@ class NoteController final : public QObject
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY noteChanged)
     Q_PROPERTY(QString createdDateText READ createdDateText NOTIFY noteChanged)
     Q_PROPERTY(QJsonArray todos READ todos NOTIFY noteChanged)
-    Q_PROPERTY(int completedCount READ completedCount NOTIFY noteChanged)
-    Q_PROPERTY(int totalCount READ totalCount NOTIFY noteChanged)
+    Q_PROPERTY(TodoRowsModel *rows READ rows CONSTANT)
+    Q_PROPERTY(int completedCount READ completedCount NOTIFY countsChanged)
+    Q_PROPERTY(int totalCount READ totalCount NOTIFY countsChanged)
     Q_PROPERTY(QString windowLayer READ windowLayer NOTIFY noteChanged)
     Q_PROPERTY(QString summaryTemplate READ summaryTemplate WRITE setSummaryTemplate NOTIFY summaryTemplateChanged)
 
@@ -40,10 +42,12 @@ public:
     // QML as a plain array, read once; a variant list would be a live view that reads the whole
     // note again for every element the scene touches.
     QJsonArray todos() const;
-    // Completed todos with a text.
-    int completedCount() const;
+    // The same rows as a model that follows the note, for the scene's list.
+    TodoRowsModel *rows() { return &m_rows; }
+    // Completed todos with a text, as the rows count them.
+    int completedCount() const { return m_rows.completedCount(); }
     // Todos with a text.
-    int totalCount() const;
+    int totalCount() const { return m_rows.totalCount(); }
     // "top", "bottom" or "normal".
     QString windowLayer() const;
     // The note summary template, shared by all notes.
@@ -89,6 +93,8 @@ public:
 
 Q_SIGNALS:
     void noteChanged();
+    // The counts changed; they follow the rows, which follow the store.
+    void countsChanged();
     void summaryTemplateChanged();
 
 private:
@@ -107,4 +113,5 @@ private:
     NoteWindowActions &m_actions;
     const QString m_noteId;
     DeletedTodos m_deleted;
+    TodoRowsModel m_rows;
 };

@@ -129,6 +129,88 @@ private Q_SLOTS:
         QCOMPARE(scene.row(u"e"_s)->y(), 4 * 39.6);
     }
 
+    // The drop table: with wrapping on and off, a first row of one line or of several, the
+    // dragged row's centre put on the middle of the slot of row `to` lands it there. A fixed
+    // pitch put a drop among wrapped rows one slot off.
+    void dropOnASlotsMiddle_data()
+    {
+        QTest::addColumn<bool>("wrapping");
+        QTest::addColumn<bool>("longFirst");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("order");
+
+        const QStringList fourToTwo {u"a"_s, u"d"_s, u"b"_s, u"c"_s, u"e"_s};
+        const QStringList oneToThree {u"b"_s, u"c"_s, u"a"_s, u"d"_s, u"e"_s};
+        const QStringList twoToOne {u"b"_s, u"a"_s, u"c"_s, u"d"_s, u"e"_s};
+        const QStringList threeToFour {u"a"_s, u"b"_s, u"d"_s, u"c"_s, u"e"_s};
+        for (const bool wrapping : {false, true}) {
+            for (const bool longFirst : {false, true}) {
+                const QString name = QString::fromLatin1(wrapping ? "wrapping" : "one line")
+                    + QString::fromLatin1(longFirst ? ", long first row" : ", short rows");
+                QTest::addRow("%s, 4th to 2nd", qPrintable(name)) << wrapping << longFirst << 3 << 1 << fourToTwo;
+                QTest::addRow("%s, 1st to 3rd", qPrintable(name)) << wrapping << longFirst << 0 << 2 << oneToThree;
+                QTest::addRow("%s, 2nd to 1st", qPrintable(name)) << wrapping << longFirst << 1 << 0 << twoToOne;
+                QTest::addRow("%s, 3rd to 4th", qPrintable(name)) << wrapping << longFirst << 2 << 3 << threeToFour;
+            }
+        }
+    }
+
+    void dropOnASlotsMiddle()
+    {
+        QFETCH(bool, wrapping);
+        QFETCH(bool, longFirst);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, order);
+
+        // Five lines in the pane's width when wrapping: taller than two rows of one line.
+        const QString longText = u"Call the plumber about the kitchen sink, then pick up the parcel at the post office "
+                                 "and bring the old books back to the library before it closes, and water the "
+                                 "plants on the balcony on the way out. Ring the garage about the car's brakes, "
+                                 "book the dentist for next week and buy a present for the neighbour's birthday "
+                                 "on Saturday, with a card and some flowers from the market"_s;
+        const QStringList before {u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+        DetailScene scene({note(u"n1"_s,
+                                u"Today"_s,
+                                {todo(u"a"_s, longFirst ? longText : u"Alpha"_s),
+                                 todo(u"b"_s, u"Beta"_s),
+                                 todo(u"c"_s, u"Gamma"_s),
+                                 todo(u"d"_s, u"Delta"_s),
+                                 todo(u"e"_s, u"Done"_s, true)})});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, wrapping}}));
+        QQuickItem *first = scene.row(u"a"_s);
+        if (wrapping && longFirst)
+            QTRY_VERIFY2(first->height() > 2 * 39.6, qPrintable(QString::number(first->height())));
+        else
+            QTRY_COMPARE(first->height(), 35.2);
+        // The rows are laid out anew after the setting changed.
+        QTRY_COMPARE(scene.row(u"b"_s)->y(), first->height() + 4.4);
+        QQuickItem *row = scene.row(before.at(from));
+        QQuickItem *slot = scene.row(before.at(to));
+
+        const QPoint pressed = pressHandle(scene, before.at(from));
+        QVERIFY(!pressed.isNull());
+        // Taken as pressed: an active row's controls can narrow its text to one line more.
+        const qreal height = row->height();
+        const qreal centre = slot->y() + slot->height() / 2;
+        const QPoint released = moveBy(scene, pressed, qRound(centre - (row->y() + height / 2)));
+        QCOMPARE(scene.pane()->property("dragTargetIndex").toInt(), to);
+        QTest::mouseRelease(scene.window, Qt::LeftButton, {}, released);
+
+        QTRY_VERIFY(scene.pane()->property("draggingTodoId").toString().isEmpty()
+                    && !scene.pane()->property("committingTodoMove").toBool());
+        QCOMPARE(scene.storedIds(u"n1"_s), order);
+        // The dropped row settles in its new slot, right below the row before it.
+        if (to == 0) {
+            QTRY_COMPARE(row->y(), 0.0);
+        } else {
+            QQuickItem *above = scene.row(order.at(to - 1));
+            QTRY_COMPARE(row->y(), above->y() + above->height() + 4.4);
+        }
+        QCOMPARE(scene.row(u"e"_s)->property("shownOffset").toReal(), 0.0);
+    }
+
     // A drop in a list scrolled to its end leaves the list where it was.
     void dropKeepsTheScrollPosition()
     {
@@ -376,18 +458,23 @@ private Q_SLOTS:
         QVERIFY(field->hasActiveFocus());
     }
 
-    // Enter on one line commits and moves to the add field; with wrapping it breaks the line and
-    // the text is committed only when the editor loses the focus.
+    // Enter commits and moves to the add field, with wrapping too; with wrapping Shift+Enter
+    // breaks the line, as in a note window, and the text is committed when the editor loses the
+    // focus. Without wrapping Shift+Enter is Enter.
     void enterInTodoEditor_data()
     {
         QTest::addColumn<bool>("wrapping");
-        QTest::newRow("one line") << false;
-        QTest::newRow("wrapping") << true;
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("one line") << false << Qt::KeyboardModifiers();
+        QTest::newRow("one line, shift") << false << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("wrapping") << true << Qt::KeyboardModifiers();
+        QTest::newRow("wrapping, shift") << true << Qt::KeyboardModifiers(Qt::ShiftModifier);
     }
 
     void enterInTodoEditor()
     {
         QFETCH(bool, wrapping);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
 
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, wrapping}}));
@@ -396,12 +483,12 @@ private Q_SLOTS:
         QTRY_VERIFY(editor->hasActiveFocus());
         QTest::keyClick(scene.window, Qt::Key_End);
         typeText(scene, "1");
-        QTest::keyClick(scene.window, Qt::Key_Return);
+        QTest::keyClick(scene.window, Qt::Key_Return, modifiers);
         typeText(scene, "2");
         const auto storedText = [&scene] {
             return scene.storedNote(u"n1"_s).value(u"todos"_s).toArray().at(1).toObject().value(u"text"_s).toString();
         };
-        if (!wrapping) {
+        if (!wrapping || modifiers == Qt::NoModifier) {
             QCOMPARE(storedText(), u"Beta1"_s);
             QVERIFY(scene.paneItem(u"addTodoField"_s)->hasActiveFocus());
             QCOMPARE(scene.paneItem(u"addTodoField"_s)->property("text").toString(), u"2"_s);
@@ -516,10 +603,11 @@ private Q_SLOTS:
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
         QQuickItem *row = scene.row(u"b"_s);
         QTest::mouseMove(scene.window, centreOf(row));
-        QQuickItem *zone = findItem(row, u"priorityDotZone"_s);
+        QTRY_VERIFY(findItem(row, u"priorityDotArea"_s));
+        QQuickItem *zone = findItem(row, u"priorityDotArea"_s);
         QTRY_VERIFY(zone->isVisible());
         QTest::mouseMove(scene.window, centreOf(zone));
-        QQuickItem *menu = findItem(row, u"priorityMenu"_s);
+        QPointer<QQuickItem> menu = findItem(row, u"priorityMenu"_s);
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(row->z(), 20.0);
         QVERIFY(!findItem(row, u"priorityStripe"_s)->isVisible());
@@ -530,7 +618,8 @@ private Q_SLOTS:
         QVERIFY(findItem(row, u"priorityStripe"_s)->isVisible());
         QCOMPARE(scene.paneItem(u"priorityCountText"_s)->property("text").toString(), u"优先 1 项"_s);
         QTest::mouseMove(scene.window, centreOf(scene.paneItem(u"progressText"_s)));
-        QTRY_VERIFY(!menu->isVisible());
+        // The controls go with the row's hover, the menu with them.
+        QTRY_VERIFY(menu.isNull() || !menu->isVisible());
     }
 
     // The note actions hand the note to the scene's calendar chooser and delete dialog.

@@ -220,6 +220,81 @@ private Q_SLOTS:
         QCOMPARE(row->height(), height);
     }
 
+    // The drop table: with wrapping on and off, a first row of one line or of several, the
+    // dragged row's centre put on the middle of the slot of row `to` lands it there.
+    void dropOnASlotsMiddle_data()
+    {
+        QTest::addColumn<bool>("wrapping");
+        QTest::addColumn<bool>("longFirst");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("order");
+
+        const QStringList fourToTwo {u"a"_s, u"d"_s, u"b"_s, u"c"_s, u"e"_s};
+        const QStringList oneToThree {u"b"_s, u"c"_s, u"a"_s, u"d"_s, u"e"_s};
+        const QStringList twoToOne {u"b"_s, u"a"_s, u"c"_s, u"d"_s, u"e"_s};
+        const QStringList threeToFour {u"a"_s, u"b"_s, u"d"_s, u"c"_s, u"e"_s};
+        for (const bool wrapping : {false, true}) {
+            for (const bool longFirst : {false, true}) {
+                const QString name = QString::fromLatin1(wrapping ? "wrapping" : "one line")
+                    + QString::fromLatin1(longFirst ? ", long first row" : ", short rows");
+                QTest::addRow("%s, 4th to 2nd", qPrintable(name)) << wrapping << longFirst << 3 << 1 << fourToTwo;
+                QTest::addRow("%s, 1st to 3rd", qPrintable(name)) << wrapping << longFirst << 0 << 2 << oneToThree;
+                QTest::addRow("%s, 2nd to 1st", qPrintable(name)) << wrapping << longFirst << 1 << 0 << twoToOne;
+                QTest::addRow("%s, 3rd to 4th", qPrintable(name)) << wrapping << longFirst << 2 << 3 << threeToFour;
+            }
+        }
+    }
+
+    void dropOnASlotsMiddle()
+    {
+        QFETCH(bool, wrapping);
+        QFETCH(bool, longFirst);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, order);
+
+        const QStringList before {u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+        NoteScene scene(note(u"n1"_s,
+                             u"Today"_s,
+                             {todo(u"a"_s, longFirst ? LongText : u"Alpha"_s),
+                              todo(u"b"_s, u"Beta"_s),
+                              todo(u"c"_s, u"Gamma"_s),
+                              todo(u"d"_s, u"Delta"_s),
+                              todo(u"e"_s, u"Done"_s, true)}));
+        QVERIFY(scene.open());
+        scene.app->updateSetting(u"todosWrapEnabled"_s, wrapping);
+        QQuickItem *first = rowItem(scene, u"a"_s);
+        if (wrapping && longFirst)
+            QTRY_VERIFY2(first->height() > 2 * 36, qPrintable(QString::number(first->height())));
+        else
+            QTRY_COMPARE(first->height(), 32.0);
+        // The rows are laid out anew after the setting changed.
+        QTRY_COMPARE(rowItem(scene, u"b"_s)->y(), first->height() + Spacing);
+        QQuickItem *row = rowItem(scene, before.at(from));
+        QQuickItem *slot = rowItem(scene, before.at(to));
+
+        const QPoint pressed = pressHandle(scene, before.at(from));
+        QVERIFY(!pressed.isNull());
+        // Taken as pressed: an active row's controls can narrow its text to one line more.
+        const qreal height = row->height();
+        const qreal centre = slot->y() + slot->height() / 2;
+        const QPoint released = moveBy(scene, pressed, qRound(centre - (row->y() + height / 2)));
+        QCOMPARE(scene.root()->property("dragTargetIndex").toInt(), to);
+        QTest::mouseRelease(scene.view.get(), Qt::LeftButton, {}, released);
+
+        QVERIFY(dropSettled(scene));
+        QCOMPARE(ids(scene.storedTodos()), order);
+        // The dropped row settles in its new slot, right below the row before it.
+        if (to == 0) {
+            QTRY_COMPARE(row->y(), 0.0);
+        } else {
+            QQuickItem *above = rowItem(scene, order.at(to - 1));
+            QTRY_COMPARE(row->y(), above->y() + above->height() + Spacing);
+        }
+        QCOMPARE(rowItem(scene, u"e"_s)->property("visualShift").toDouble(), 0.0);
+    }
+
     void dropOnTheStartSlotChangesNothing()
     {
         NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s), todo(u"b"_s, u"Beta"_s)}));

@@ -2,62 +2,16 @@
 // longer than a row can show.
 
 #include "SceneFixtures.h"
+#include "store/NotesStore.h"
 
-#include <QGuiApplication>
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace SceneFixtures;
 
 namespace {
-
-// The type the note controller hands its todos to the scene in.
-using TodoRows = decltype(std::declval<const NoteController &>().todos());
-
-// Stands in for "noteController", giving the todos in the controller's type, and counts the
-// reads of its todo list.
-class CountingController final : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QString noteId READ noteId CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString createdDateText READ createdDateText CONSTANT)
-    Q_PROPERTY(TodoRows todos READ todos NOTIFY noteChanged)
-    Q_PROPERTY(int completedCount READ completedCount NOTIFY noteChanged)
-    Q_PROPERTY(int totalCount READ totalCount NOTIFY noteChanged)
-    Q_PROPERTY(QString windowLayer READ windowLayer CONSTANT)
-
-public:
-    QString noteId() const { return u"n1"_s; }
-    QString title() const { return u"Big"_s; }
-    QString createdDateText() const { return u"2024/6/1"_s; }
-    QString windowLayer() const { return u"normal"_s; }
-    int completedCount() const { return 0; }
-    int totalCount() const { return static_cast<int>(m_todos.size()); }
-    TodoRows todos() const
-    {
-        ++m_reads;
-        return QVariant(m_todos).value<TodoRows>();
-    }
-
-    int reads() const { return m_reads; }
-    void setTodos(const QJsonArray &todos)
-    {
-        m_todos = todos;
-        Q_EMIT noteChanged();
-    }
-
-Q_SIGNALS:
-    void noteChanged();
-
-private:
-    QJsonArray m_todos;
-    mutable int m_reads = 0;
-};
 
 QJsonArray rows(int count, const QString &idPrefix, const QString &textPrefix)
 {
@@ -102,8 +56,9 @@ private Q_SLOTS:
     void initTestCase() { QQuickStyle::setStyle(u"Basic"_s); }
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
-    // However many todos a note has, loading the scene and each sync read the list once.
-    void eachSyncReadsTheTodosOnce_data()
+    // However many todos a note has, the rows follow a change of all of them, in place or
+    // with new ids.
+    void largeNoteFollowsTheStore_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("sameIds");
@@ -112,37 +67,23 @@ private Q_SLOTS:
         QTest::newRow("300 todos, refilled") << 300 << false;
         QTest::newRow("2000 todos, refilled") << 2000 << false;
     }
-    void eachSyncReadsTheTodosOnce()
+    void largeNoteFollowsTheStore()
     {
         QFETCH(int, count);
         QFETCH(bool, sameIds);
-        TemporaryHome home;
-        QVERIFY(home.seedNotes({}));
-        TodoApp app;
-        app.start();
-        CountingController controller;
-        controller.setTodos(rows(count, u"t"_s, u"todo "_s));
-        QQuickView view;
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(280, 400);
-        view.rootContext()->setContextProperty(u"noteController"_s, &controller);
-        view.rootContext()->setContextProperty(u"app"_s, &app);
-        AssetIconProvider::install(view.engine());
-        view.setSource(QUrl(u"qrc:/qt-project.org/imports/Quillet/note/NoteWindow.qml"_s));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(controller.reads(), 1);
-
-        controller.setTodos(rows(count, sameIds ? u"t"_s : u"u"_s, u"changed "_s));
-        QCOMPARE(controller.reads(), 2);
-        auto *list = qobject_cast<QQuickItem *>(findItem(view.rootObject(), u"todoList"_s));
+        NoteScene scene(note(u"n1"_s, u"Big"_s, rows(count, u"t"_s, u"todo "_s)));
+        QVERIFY(scene.open());
+        auto *list = qobject_cast<QQuickItem *>(findItem(scene.root(), u"todoList"_s));
         QVERIFY(list);
+        QCOMPARE(list->property("count").toInt(), count);
+
+        QVERIFY(scene.app->notesStore().patch(u"n1"_s,
+                                              {{u"todos"_s, rows(count, sameIds ? u"t"_s : u"u"_s, u"changed "_s)}}));
         QCOMPARE(list->property("count").toInt(), count);
         const QString lastId = (sameIds ? u"t"_s : u"u"_s) + QString::number(count - 1);
         QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
-        QTRY_VERIFY(findItem(view.rootObject(), u"todoRow_"_s + lastId));
-        QCOMPARE(findItem(view.rootObject(), u"todoRow_"_s + lastId)->property("text").toString(),
+        QTRY_VERIFY(findItem(scene.root(), u"todoRow_"_s + lastId));
+        QCOMPARE(findItem(scene.root(), u"todoRow_"_s + lastId)->property("text").toString(),
                  u"changed "_s + QString::number(count - 1));
     }
 

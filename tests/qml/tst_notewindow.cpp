@@ -4,6 +4,7 @@
 #include "Compositor.h"
 #include "SceneFixtures.h"
 #include "TestSupport.h"
+#include "store/NotesStore.h"
 
 #include <DGuiApplicationHelper>
 
@@ -866,6 +867,110 @@ private Q_SLOTS:
         // A new todo changes the ids: the rows are rebuilt.
         scene.app->addTodoToNote(scene.noteId, u"Gamma"_s);
         QTRY_VERIFY(rowItem(scene, ids(scene.storedTodos()).at(2)));
+    }
+
+    // Enter on the last row of a full note, or the add button, brings the new row into view,
+    // though the content had not yet grown by it when the focus request ran.
+    void newRowAtTheEndComesIntoView_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<bool>("wrapping");
+        QTest::newRow("enter, wrapping") << true << true;
+        QTest::newRow("enter, one line") << true << false;
+        QTest::newRow("add button, wrapping") << false << true;
+        QTest::newRow("add button, one line") << false << false;
+    }
+
+    void newRowAtTheEndComesIntoView()
+    {
+        QFETCH(bool, enter);
+        QFETCH(bool, wrapping);
+
+        QJsonArray todos;
+        for (int i = 0; i < 20; ++i)
+            todos.append(todo(QString::number(i), u"Todo "_s + QString::number(i)));
+        NoteScene scene(note(u"n1"_s, u"Today"_s, todos));
+        QVERIFY(scene.open());
+        scene.app->updateSetting(u"todosWrapEnabled"_s, wrapping);
+        auto *list = findItem(scene.root(), u"todoList"_s);
+        QTRY_VERIFY(list->property("contentHeight").toReal() > list->height() + 200);
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+        QTRY_VERIFY(rowItem(scene, u"19"_s));
+        if (enter) {
+            click(scene, editorOf(scene, u"19"_s));
+            QTRY_COMPARE(focusedRowId(scene), u"19"_s);
+            QTest::keyClick(scene.view.get(), Qt::Key_End);
+            typeText(scene, "!");
+            QTest::keyClick(scene.view.get(), Qt::Key_Return);
+        } else {
+            click(scene, findItem(scene.root(), u"headerButton_plus"_s));
+        }
+        const QString newId = ids(scene.storedTodos()).at(20);
+        QTRY_COMPARE(focusedRowId(scene), newId);
+        QQuickItem *row = rowItem(scene, newId);
+        const auto inView = [list, row] {
+            const qreal top = list->property("contentY").toReal();
+            return row->y() >= top - 0.5 && row->y() + row->height() <= top + list->height() + 0.5;
+        };
+        QTRY_VERIFY2(inView(),
+                     qPrintable(u"row %1+%2, view %3+%4"_s.arg(row->y())
+                                    .arg(row->height())
+                                    .arg(list->property("contentY").toReal())
+                                    .arg(list->height())));
+    }
+
+    // The typing pause writes what the editor holds; the rows announce that text, and the editor
+    // keeps its text, caret, focus and selection, whatever else changes in the note meanwhile.
+    void typingPauseLeavesTheEditorAlone_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("nothing else") << QString();
+        QTest::newRow("another row's text") << u"text"_s;
+        QTest::newRow("a row added above") << u"insert"_s;
+        QTest::newRow("the row above ticked") << u"tick"_s;
+    }
+
+    void typingPauseLeavesTheEditorAlone()
+    {
+        QFETCH(QString, meanwhile);
+
+        NoteScene scene(note(u"n1"_s, u"Today"_s, {todo(u"a"_s, u"Alpha"_s), todo(u"b"_s, u"Beta"_s)}));
+        QVERIFY(scene.open());
+        click(scene, editorOf(scene, u"b"_s));
+        QTRY_COMPARE(focusedRowId(scene), u"b"_s);
+        QTest::keyClick(scene.view.get(), Qt::Key_End);
+        typeText(scene, "12");
+        QQuickItem *editor = editorOf(scene, u"b"_s);
+        QTest::keyClick(scene.view.get(), Qt::Key_Left);
+        const int caret = editor->property("cursorPosition").toInt();
+        QCOMPARE(caret, 5);
+
+        QJsonArray others = scene.storedTodos();
+        if (meanwhile == u"text"_s)
+            others.replace(0, todo(u"a"_s, u"Alpha, changed"_s));
+        else if (meanwhile == u"insert"_s)
+            others.insert(0, todo(u"z"_s, u"Zeta"_s));
+        else if (meanwhile == u"tick"_s)
+            others.replace(0, todo(u"a"_s, u"Alpha"_s, true));
+        if (!meanwhile.isEmpty())
+            QVERIFY(scene.app->notesStore().patch(scene.noteId, {{u"todos"_s, others}}));
+
+        const auto storedB = [&scene] {
+            for (const QJsonValue &value : scene.storedTodos()) {
+                if (value.toObject().value(u"id"_s).toString() == u"b"_s)
+                    return value.toObject().value(u"text"_s).toString();
+            }
+            return QString();
+        };
+        QTRY_COMPARE(storedB(), u"Beta12"_s);
+        QTRY_COMPARE(rowItem(scene, u"b"_s)->property("text").toString(), u"Beta12"_s);
+        QCOMPARE(editorOf(scene, u"b"_s), editor);
+        QCOMPARE(focusedRowId(scene), u"b"_s);
+        QCOMPARE(editor->property("text").toString(), u"Beta12"_s);
+        QCOMPARE(editor->property("cursorPosition").toInt(), caret);
+        QCOMPARE(editor->property("selectedText").toString(), QString());
+        typeText(scene, "3");
+        QCOMPARE(editor->property("text").toString(), u"Beta132"_s);
     }
 
 private:

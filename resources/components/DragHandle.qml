@@ -1,12 +1,14 @@
 import QtQuick
 
-// Three dots left of an open row to drag it by. Pointer positions are reported as y in the
-// coordinates of `track`, the item the rows are laid out in.
+// Three dots on the left of an open todo row to drag it by. Pointer positions are reported as
+// y in the coordinates of `track`, the item the rows are laid out in.
 Item {
     id: handle
 
-    required property var scene
     required property Item track
+    required property color dotColor
+    // The dots while the pointer is over the handle.
+    required property color hoverDotColor
     readonly property bool hovered: area.containsMouse
 
     signal dragStarted(real pointerY)
@@ -15,28 +17,28 @@ Item {
     signal dragCanceled()
 
     objectName: "dragHandle"
-    width: 10
     Accessible.role: Accessible.Grip
     Accessible.name: "拖动排序"
 
-    Item {
+    // Only a shown handle has dots: hidden rounded dots would still cost the software renderer
+    // a painter each.
+    Loader {
         anchors.centerIn: parent
-        width: 6
-        height: 12
+        active: handle.visible
 
-        Repeater {
-            model: [2.5, 6, 9.5]
+        sourceComponent: Column {
+            spacing: 3.5
 
-            delegate: Rectangle {
-                required property real modelData
-                x: 4 - 1.35
-                y: modelData - 1.35
-                width: 2.7
-                height: 2.7
-                radius: 1.35
-                antialiasing: true
-                color: area.containsMouse ? (handle.scene.lightTheme ? Qt.rgba(0, 0, 0, 0.6) : Qt.rgba(1, 1, 1, 0.6))
-                                          : handle.scene.weakColor
+            Repeater {
+                model: 3
+
+                delegate: Rectangle {
+                    width: 2.7
+                    height: 2.7
+                    radius: 1.35
+                    antialiasing: true
+                    color: area.containsMouse ? handle.hoverDotColor : handle.dotColor
+                }
             }
         }
     }

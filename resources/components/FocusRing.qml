@@ -8,7 +8,7 @@ Loader {
     id: ring
 
     required property Item target
-    required property NoteTheme theme
+    required property color color
 
     active: target.activeFocus
 
@@ -21,6 +21,6 @@ Loader {
         radius: 6
         color: "transparent"
         border.width: 2
-        border.color: ring.theme.focusColor
+        border.color: ring.color
     }
 }

@@ -1,13 +1,25 @@
 import QtQuick
-import Quillet
 
-// The right end of a todo row: the priority dot that opens the priority menu, and the delete
-// button that deletes only on a second click within a second. The controls exist only while
-// the row is active: they take about 60 KiB a row, and twenty notes at login hold dozens of rows.
+// The right end of a todo row, in both windows: the priority dot that opens the priority menu,
+// and the delete button that deletes only on a second click within a second. The controls
+// exist only while the row is active: they take about 60 KiB a row, and twenty notes at login
+// hold dozens of rows.
 Item {
     id: actions
 
-    required property NoteTheme theme
+    required property bool lightTheme
+    required property color focusColor
+    // The pill that asks for the second click.
+    required property color confirmColor
+    required property url trashIcon
+    required property url trashHoverIcon
+    // The width while the row is not active, and while it is.
+    required property real restWidth
+    required property real activeWidth
+    // Room right of the delete button.
+    required property real buttonMargin
+    // The controls sit at the top of the row (a row that wraps grows below them), or centred.
+    required property bool topAligned
     // The row is hovered, dragged or busy with this menu or confirmation.
     required property bool rowActive
     required property string priority
@@ -26,7 +38,7 @@ Item {
     signal menuWanted(bool open)
 
     // The row's controls while they exist.
-    property Item controlsItem: null
+    property var controlsItem: null
     readonly property bool keyboardFocused: controlsItem ? controlsItem.keyboardFocused : false
 
     // The point (in `item`'s coordinates) lies on the open menu or on the dot that opens it.
@@ -61,7 +73,10 @@ Item {
         }
     }
 
-    width: confirmingDelete ? 86 : 42
+    // Only the widening for the confirmation slides: the controls that come with the hover must
+    // be where the pointer finds them at once.
+    property real confirmShare: confirmingDelete ? 1 : 0
+    width: (rowActive ? activeWidth : restWidth) + confirmShare * (86 - activeWidth)
 
     onRowActiveChanged: {
         if (rowActive) {
@@ -70,12 +85,18 @@ Item {
         }
         // The controls go, and with them the hover that would have lifted this.
         menuSuppressed = false
-        Qt.callLater(actions.releaseControls)
+        releaseTimer.restart()
     }
     Component.onCompleted: controlsShown = rowActive
 
-    Behavior on width {
+    Behavior on confirmShare {
         NumberAnimation { duration: 140 }
+    }
+
+    Timer {
+        id: releaseTimer
+        interval: 0
+        onTriggered: actions.releaseControls()
     }
 
     Timer {
@@ -130,9 +151,11 @@ Item {
             }
 
             Rectangle {
+                id: dot
                 objectName: "priorityDot"
-                x: 4
-                anchors.verticalCenter: parent.verticalCenter
+                // 8 left of the delete button at rest; it stays there while the button widens.
+                x: actions.activeWidth - actions.buttonMargin - 18 - 8 - width
+                y: actions.topAligned ? 10 : (parent.height - height) / 2
                 width: 12
                 height: 12
                 radius: 6
@@ -143,8 +166,8 @@ Item {
             MouseArea {
                 id: dotArea
                 objectName: "priorityDotArea"
-                x: 10 - width / 2
-                anchors.verticalCenter: parent.verticalCenter
+                x: dot.x + (dot.width - width) / 2
+                y: dot.y + (dot.height - height) / 2
                 width: 28
                 height: 30
                 cursorShape: Qt.PointingHandCursor
@@ -173,9 +196,9 @@ Item {
                 id: priorityMenu
                 objectName: "priorityMenu"
                 x: dotArea.x + dotArea.width - width
-                anchors.verticalCenter: parent.verticalCenter
+                y: actions.topAligned ? 1 : (parent.height - height) / 2
                 visible: actions.menuOpen
-                lightTheme: actions.theme.light
+                lightTheme: actions.lightTheme
                 currentPriority: actions.priority
                 onHoveredChanged: rowControls.pointerMoved()
                 onPrioritySelected: value => rowControls.pickPriority(value)
@@ -187,14 +210,15 @@ Item {
 
             FocusRing {
                 target: dotArea
-                theme: actions.theme
+                color: actions.focusColor
             }
 
             Item {
                 id: deleteButton
                 objectName: "deleteButton"
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.rightMargin: actions.buttonMargin
+                y: actions.topAligned ? 4 : (parent.height - height) / 2
                 width: actions.confirmingDelete ? 50 : 18
                 height: 24
                 activeFocusOnTab: true
@@ -216,8 +240,9 @@ Item {
                     anchors.centerIn: parent
                     width: 14
                     height: 14
-                    sourceSize: Qt.size(14, 14)
-                    source: deleteArea.containsMouse ? "image://assets/trash-hover" : "image://assets/trash-muted"
+                    sourceSize.width: 14
+                    sourceSize.height: 14
+                    source: deleteArea.containsMouse ? actions.trashHoverIcon : actions.trashIcon
                     opacity: actions.confirmingDelete ? 0 : 0.85
 
                     Behavior on opacity {
@@ -229,7 +254,7 @@ Item {
                     objectName: "deleteConfirm"
                     anchors.fill: parent
                     radius: 12
-                    color: "#ff5f57"
+                    color: actions.confirmColor
                     opacity: actions.confirmingDelete ? 1 : 0
 
                     Behavior on opacity {
@@ -256,7 +281,7 @@ Item {
 
             FocusRing {
                 target: deleteButton
-                theme: actions.theme
+                color: actions.focusColor
             }
         }
     }
