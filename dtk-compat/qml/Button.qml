@@ -11,7 +11,7 @@ B.Button {
     // answers only Space.
     Accessible.role: Accessible.Button
     Accessible.name: control.text
-    Accessible.onPressAction: control.clicked()
+    Accessible.onPressAction: if (control.enabled) control.clicked()
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 

@@ -9,7 +9,7 @@ B.MenuItem {
     leftPadding: 30
 
     // A screen reader's press and Return or Enter pick the entry as a click does.
-    Accessible.onPressAction: control.clicked()
+    Accessible.onPressAction: if (control.enabled) control.clicked()
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 

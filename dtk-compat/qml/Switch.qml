@@ -11,6 +11,8 @@ B.Switch {
     // A screen reader's press or toggle and Return or Enter flip it as a click does; the style
     // itself answers only Space.
     function flip() {
+        if (!enabled)
+            return
         toggle()
         toggled()
         clicked()

@@ -14,7 +14,7 @@ B.AbstractButton {
     // A screen reader's press and Return or Enter do what a click does; the style itself
     // answers only Space.
     Accessible.role: Accessible.Button
-    Accessible.onPressAction: control.clicked()
+    Accessible.onPressAction: if (control.enabled) control.clicked()
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 

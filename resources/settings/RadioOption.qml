@@ -17,7 +17,7 @@ B.RadioButton {
     Accessible.checked: checked
     // A screen reader's press and Return or Enter choose as a click does; the style itself
     // answers only Space.
-    Accessible.onPressAction: option.clicked()
+    Accessible.onPressAction: if (option.enabled) option.clicked()
     Keys.onReturnPressed: option.clicked()
     Keys.onEnterPressed: option.clicked()
 

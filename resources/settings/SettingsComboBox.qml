@@ -29,7 +29,7 @@ B.ComboBox {
     // A screen reader hears the current choice and can open the list; Return or Enter open it
     // as Space does.
     Accessible.description: displayText
-    Accessible.onPressAction: popup.open()
+    Accessible.onPressAction: if (combo.enabled) combo.popup.open()
     Keys.onReturnPressed: event => {
         if (popup.visible)
             event.accepted = false

@@ -174,6 +174,26 @@ private Q_SLOTS:
             QVERIFY(control->property("checked").toBool());
     }
 
+    // A disabled button ignores a screen reader's press.
+    void disabledButtonIgnoresPress()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(toolkitScene, QUrl(u"qrc:/toolkitScene.qml"_s));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        QVERIFY(window && SceneFixtures::waitUntilActive(window));
+        for (const QString &name : {u"button"_s, u"iconButton"_s, u"switch"_s}) {
+            QQuickItem *control = SceneFixtures::findItem(window->contentItem(), name);
+            QVERIFY(control);
+            control->setEnabled(false);
+            press(control);
+        }
+        QTest::qWait(50);
+        QCOMPARE(window->property("clicks").toInt(), 0);
+    }
+
     // The title bar's window buttons press over the accessible interface too.
     void windowButtonsPress()
     {
