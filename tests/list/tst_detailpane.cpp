@@ -625,16 +625,16 @@ private Q_SLOTS:
 
     void tickClosesTheMenu_data()
     {
-        QTest::addColumn<bool>("pickFirst");
+        QTest::addColumn<bool>("recolourFirst");
         QTest::newRow("menu open") << false;
-        QTest::newRow("after a pick") << true;
+        QTest::newRow("after a new colour") << true;
     }
 
     // Ticking the row moves it among the completed ones; its menu goes with the move instead of
     // staying open at the row's new place, and a press elsewhere finds nothing to close.
     void tickClosesTheMenu()
     {
-        QFETCH(bool, pickFirst);
+        QFETCH(bool, recolourFirst);
         DetailScene scene({fourOpenAndOneDone()});
         QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
         QQuickItem *row = scene.row(u"b"_s);
@@ -644,11 +644,10 @@ private Q_SLOTS:
         QTRY_VERIFY(zone->isVisible());
         QTest::mouseMove(scene.window, centreOf(zone));
         QTRY_VERIFY(row->property("menuOpen").toBool());
-        if (pickFirst) {
-            clickItem(scene, findItem(row, u"priorityDot_red"_s));
-            QTRY_COMPARE(row->property("priority").toString(), u"red"_s);
-            QTest::mouseMove(scene.window, centreOf(zone));
-            QTRY_VERIFY(row->property("menuOpen").toBool());
+        if (recolourFirst) {
+            scene.app->setNoteTodoPriority(u"n1"_s, u"b"_s, u"red"_s);
+            QTRY_COMPARE(findItem(row, u"priorityMenu"_s)->property("currentPriority").toString(), u"red"_s);
+            QVERIFY(row->property("menuOpen").toBool());
         }
         scene.app->toggleNoteTodo(u"n1"_s, u"b"_s);
         QTRY_VERIFY(row->property("completed").toBool());
