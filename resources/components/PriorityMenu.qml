@@ -2,8 +2,8 @@ import QtQuick
 import Quillet
 
 // Five coloured dots for picking a todo's priority. It only reports the pick; the scene
-// stores it and hands the new value back through currentPriority. Tab reaches each dot, and
-// Space or Enter picks it.
+// stores it and hands the new value back through currentPriority. Tab or the arrow keys move
+// between the dots, Space or Enter picks one, Escape asks to close.
 FocusScope {
     id: menu
 
@@ -13,6 +13,30 @@ FocusScope {
     readonly property bool hovered: hoverHandler.hovered
 
     signal prioritySelected(string priority)
+    signal closeRequested()
+
+    // The dots while they exist, in the palette's order.
+    property var dotItems: []
+
+    // The keyboard focus goes to the dot of the current priority (the first one if none is).
+    function focusCurrent() {
+        const entries = PriorityPalette.entries
+        let index = 0
+        for (let i = 0; i < entries.length; ++i) {
+            if (entries[i].value === currentPriority)
+                index = i
+        }
+        focusDot(index)
+    }
+
+    function focusDot(index: int) {
+        const count = dotItems.length
+        const dot = count > 0 ? dotItems[(index + count) % count] : null
+        if (dot)
+            dot.forceActiveFocus()
+    }
+
+    Keys.onEscapePressed: closeRequested()
 
     width: 132
     height: 30
@@ -44,11 +68,18 @@ FocusScope {
 
                 Repeater {
                     model: PriorityPalette.entries
+                    onItemAdded: (index, item) => {
+                        const dots = menu.dotItems.slice()
+                        dots[index] = item
+                        menu.dotItems = dots
+                    }
+                    onItemRemoved: (index, item) => menu.dotItems = menu.dotItems.filter(dot => dot !== item)
 
                     delegate: Rectangle {
                         id: dot
 
                         required property var modelData
+                        required property int index
                         readonly property bool current: modelData.value === menu.currentPriority
 
                         objectName: "priorityDot_" + modelData.value
@@ -63,7 +94,7 @@ FocusScope {
                         activeFocusOnTab: true
 
                         Accessible.role: Accessible.Button
-                        Accessible.name: modelData.name
+                        Accessible.name: current ? modelData.name + "（当前）" : modelData.name
                         Accessible.checkable: true
                         Accessible.checked: current
                         Accessible.onPressAction: menu.prioritySelected(modelData.value)
@@ -72,6 +103,12 @@ FocusScope {
                             if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                                 event.accepted = true
                                 menu.prioritySelected(dot.modelData.value)
+                            } else if (event.key === Qt.Key_Left || event.key === Qt.Key_Up) {
+                                event.accepted = true
+                                menu.focusDot(dot.index - 1)
+                            } else if (event.key === Qt.Key_Right || event.key === Qt.Key_Down) {
+                                event.accepted = true
+                                menu.focusDot(dot.index + 1)
                             }
                         }
 

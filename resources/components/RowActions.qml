@@ -1,4 +1,5 @@
 import QtQuick
+import Quillet
 
 // The right end of a todo row, in both windows: the priority dot that opens the priority menu,
 // and the delete button that deletes only on a second click within a second. The controls
@@ -127,6 +128,11 @@ Item {
             readonly property bool keyboardFocused: dotArea.activeFocus || deleteButton.activeFocus
                                                     || priorityMenu.activeFocus
 
+            readonly property string priorityName: {
+                const entry = PriorityPalette.entries.find(entry => entry.value === actions.priority)
+                return entry ? entry.name : actions.priority
+            }
+
             function activates(event: KeyEvent): bool {
                 return event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
             }
@@ -173,13 +179,23 @@ Item {
                 cursorShape: Qt.PointingHandCursor
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: "优先级"
+                Accessible.name: "优先级：" + rowControls.priorityName
                 Accessible.onPressAction: actions.menuWanted(true)
                 onClicked: actions.menuWanted(true)
                 Keys.onPressed: event => {
                     if (rowControls.activates(event)) {
                         event.accepted = true
                         actions.menuWanted(!actions.menuOpen)
+                    } else if (event.key === Qt.Key_Escape && actions.menuOpen) {
+                        event.accepted = true
+                        actions.menuWanted(false)
+                    } else if (event.key === Qt.Key_Up || event.key === Qt.Key_Down
+                               || event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
+                        // The arrows open the menu and go into it at the current colour.
+                        event.accepted = true
+                        actions.menuWanted(true)
+                        if (actions.menuOpen)
+                            priorityMenu.focusCurrent()
                     }
                 }
 
@@ -202,9 +218,14 @@ Item {
                 currentPriority: actions.priority
                 onHoveredChanged: rowControls.pointerMoved()
                 onPrioritySelected: value => rowControls.pickPriority(value)
-                Keys.onEscapePressed: {
+                onCloseRequested: {
                     dotArea.forceActiveFocus()
                     actions.menuWanted(false)
+                }
+                // Tab, Shift+Tab or a click elsewhere takes the focus away: the menu goes with it.
+                onActiveFocusChanged: {
+                    if (!activeFocus && actions.menuOpen)
+                        actions.menuWanted(false)
                 }
             }
 

@@ -53,6 +53,11 @@ ListView {
         return itemAtIndex(index)
     }
 
+    // A ticked or unticked row gives up its menu, moved or not.
+    function rowCompletionChanged(todoId: string) {
+        setMenuOpen(todoId, false)
+    }
+
     function setMenuOpen(todoId: string, open: bool) {
         if (open)
             menuTodoId = todoId
@@ -318,9 +323,14 @@ ListView {
         }
         function onRowsRemoved() {
             list.rowsShifted()
+            if (list.menuTodoId !== "" && list.rows.indexOf(list.menuTodoId) < 0)
+                list.menuTodoId = ""
         }
+        // A menu left open over a row that moved away would float where the pointer no longer
+        // reaches it.
         function onRowsMoved() {
             list.rowsShifted()
+            list.menuTodoId = ""
         }
         // Another note: nothing of the drag belongs to it.
         function onModelReset() {

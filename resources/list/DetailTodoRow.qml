@@ -54,6 +54,7 @@ Item {
     }
 
     onTodoTextChanged: showTodoText()
+    onCompletedChanged: listView.rowCompletionChanged(todoId)
 
     // A focus request of the list lands here.
     function takeFocus(): bool {
@@ -207,6 +208,7 @@ Item {
                 font.pixelSize: 13
                 font.strikeout: row.completed
                 selectByMouse: true
+                Accessible.role: Accessible.EditableText
                 Accessible.name: row.shownText !== "" ? row.shownText : "新待办"
 
                 Keys.onPressed: event => row.handleKey(event)

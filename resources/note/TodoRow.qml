@@ -86,6 +86,7 @@ Item {
     }
 
     onTextChanged: showText()
+    onCompletedChanged: listView.rowCompletionChanged(todoId)
     Component.onCompleted: showText()
 
     function menuZoneContains(item: Item, x: real, y: real): bool {

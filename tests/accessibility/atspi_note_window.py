@@ -3,7 +3,7 @@
 
 The window is named after the note's whole title, the title field holds the whole title (the
 window shows it shortened), each todo editor is an editable text holding its todo, and the
-scroll bar and the drag handles have names. Runs inside scripts/test-session.sh (X display and
+scroll bar, the drag handles and each todo's check box have names. Runs inside scripts/test-session.sh (X display and
 private session bus); starts the accessibility bus, then the app given as the first argument.
 """
 
@@ -109,6 +109,13 @@ def check(pyatspi, frame):
     scroll_bars = [node.name for node in nodes if node.getRole() == pyatspi.ROLE_SCROLL_BAR]
     if not scroll_bars or not all(scroll_bars):
         problems.append(f"scroll bars named {scroll_bars!r}")
+    boxes = [node for node in nodes if node.getRole() == pyatspi.ROLE_CHECK_BOX]
+    for todo in TODOS:
+        named = [node for node in boxes if node.name == todo]
+        if len(named) != 1:
+            problems.append(f"{len(named)} check boxes named {todo!r}")
+        elif named[0].getState().contains(pyatspi.STATE_CHECKED):
+            problems.append(f"the open todo {todo!r} reads as checked")
     handles = [node for node in nodes if node.name == "拖动排序"]
     if len(handles) != len(TODOS):
         problems.append(f"{len(handles)} named drag handles for {len(TODOS)} open todos")
@@ -148,7 +155,7 @@ def main():
             for problem in problems:
                 print("FAIL:", problem)
             if not problems:
-                print("PASS: note window, title, todo editors, scroll bar and drag handles")
+                print("PASS: note window, title, todo editors, check boxes, scroll bar and drag handles")
             return 1 if problems else 0
         finally:
             if app is not None:

@@ -4,6 +4,7 @@
 
 #include "SceneFixtures.h"
 
+#include <QAccessible>
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -620,6 +621,70 @@ private Q_SLOTS:
         QTest::mouseMove(scene.window, centreOf(scene.paneItem(u"progressText"_s)));
         // The controls go with the row's hover, the menu with them.
         QTRY_VERIFY(menu.isNull() || !menu->isVisible());
+    }
+
+    void tickClosesTheMenu_data()
+    {
+        QTest::addColumn<bool>("recolourFirst");
+        QTest::newRow("menu open") << false;
+        QTest::newRow("after a new colour") << true;
+    }
+
+    // Ticking the row moves it among the completed ones; its menu goes with the move instead of
+    // staying open at the row's new place, and a press elsewhere finds nothing to close.
+    void tickClosesTheMenu()
+    {
+        QFETCH(bool, recolourFirst);
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open({{u"todosWrapEnabled"_s, false}}));
+        QQuickItem *row = scene.row(u"b"_s);
+        QTest::mouseMove(scene.window, centreOf(row));
+        QTRY_VERIFY(findItem(row, u"priorityDotArea"_s));
+        QQuickItem *zone = findItem(row, u"priorityDotArea"_s);
+        QTRY_VERIFY(zone->isVisible());
+        QTest::mouseMove(scene.window, centreOf(zone));
+        QTRY_VERIFY(row->property("menuOpen").toBool());
+        if (recolourFirst) {
+            scene.app->setNoteTodoPriority(u"n1"_s, u"b"_s, u"red"_s);
+            QTRY_COMPARE(findItem(row, u"priorityMenu"_s)->property("currentPriority").toString(), u"red"_s);
+            QVERIFY(row->property("menuOpen").toBool());
+        }
+        scene.app->toggleNoteTodo(u"n1"_s, u"b"_s);
+        QTRY_VERIFY(row->property("completed").toBool());
+        const QStringList ids {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s};
+        const auto openMenus = [&] {
+            QStringList open;
+            for (const QString &id : ids) {
+                if (QQuickItem *item = scene.row(id); item && item->property("menuOpen").toBool())
+                    open.append(id);
+            }
+            return open;
+        };
+        QTRY_COMPARE(openMenus(), QStringList());
+        QTest::mouseMove(scene.window, centreOf(scene.paneItem(u"progressText"_s)));
+        QTest::mouseClick(scene.window, Qt::LeftButton, {}, centreOf(scene.paneItem(u"progressText"_s)));
+        QTRY_COMPARE(openMenus(), QStringList());
+    }
+
+    // A screen reader meets each todo as editable text named by it, beside a named check box.
+    void rowsAreNamedForScreenReaders()
+    {
+        DetailScene scene({fourOpenAndOneDone()});
+        QVERIFY(scene.open());
+        const QList<std::pair<QString, QString>> rows {{u"a"_s, u"Alpha"_s}, {u"e"_s, u"Done"_s}};
+        for (const auto &[id, text] : rows) {
+            QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(scene.editor(id));
+            QVERIFY(editor);
+            QCOMPARE(editor->role(), QAccessible::EditableText);
+            QCOMPARE(editor->text(QAccessible::Name), text);
+            QVERIFY(editor->state().editable);
+            QAccessibleInterface *box = QAccessible::queryAccessibleInterface(findItem(scene.row(id), u"checkBox"_s));
+            QVERIFY(box);
+            QCOMPARE(box->role(), QAccessible::CheckBox);
+            QCOMPARE(box->text(QAccessible::Name), text);
+            QVERIFY(box->state().checkable);
+            QCOMPARE(bool(box->state().checked), id == u"e"_s);
+        }
     }
 
     // The note actions hand the note to the scene's calendar chooser and delete dialog.

@@ -5,6 +5,7 @@
 #include "DesktopInput.h"
 #include "SceneFixtures.h"
 
+#include <QAccessible>
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QTest>
@@ -65,6 +66,26 @@ bool openMenuByHover(const NoteScene &scene, const QString &todoId)
         return false;
     QTest::mouseMove(scene.view.get(), centreOf(dotArea));
     return QTest::qWaitFor([row] { return row->property("menuOpen").toBool(); });
+}
+
+// Gives row `todoId`'s priority dot the keyboard focus, as Tab does; null if it does not come.
+QQuickItem *focusDot(const NoteScene &scene, const QString &todoId)
+{
+    QQuickItem *row = rowItem(scene, todoId);
+    findItem(row, u"checkBox"_s)->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem *dotArea = nullptr;
+    if (!QTest::qWaitFor([&] { return (dotArea = findItem(row, u"priorityDotArea"_s)) != nullptr; }))
+        return nullptr;
+    dotArea->forceActiveFocus(Qt::TabFocusReason);
+    return dotArea->hasActiveFocus() ? dotArea : nullptr;
+}
+
+// The value of the menu dot that has the keyboard focus, or empty.
+QString focusedMenuDot(const NoteScene &scene)
+{
+    QQuickItem *focused = scene.view->activeFocusItem();
+    const QString name = focused ? focused->objectName() : QString();
+    return name.startsWith(u"priorityDot_"_s) ? name.mid(12) : QString();
 }
 
 } // namespace
@@ -165,6 +186,106 @@ private Q_SLOTS:
         DesktopInput::click(topLeft + QPoint(600, 300));
         QTest::qWait(200);
         QCOMPARE(openMenus(scene, 8), QStringList());
+    }
+
+    void keyboardDrivesTheMenu_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("backtab");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("focusOnDot");
+        QTest::newRow("escape on the dot") << QList<int> {Qt::Key_Escape} << false << u"blue"_s << true;
+        QTest::newRow("escape in the menu")
+            << QList<int> {Qt::Key_Down, Qt::Key_Right, Qt::Key_Escape} << false << u"blue"_s << true;
+        QTest::newRow("enter picks") << QList<int> {Qt::Key_Down, Qt::Key_Right, Qt::Key_Return} << false << u"green"_s
+                                     << true;
+        QTest::newRow("space picks") << QList<int> {Qt::Key_Up, Qt::Key_Left, Qt::Key_Space} << false << u"orange"_s
+                                     << true;
+        QTest::newRow("shift+tab away") << QList<int> {Qt::Key_Down} << true << u"blue"_s << false;
+    }
+
+    // Enter on the dot opens the menu, an arrow goes into it at the current colour; the arrows
+    // move, Enter or Space picks, Escape closes, and the focus leaving closes it too.
+    void keyboardDrivesTheMenu()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, backtab);
+        QFETCH(QString, stored);
+        QFETCH(bool, focusOnDot);
+        QJsonArray todos = someTodos(3);
+        todos[1] = todo(u"b"_s, u"Todo 1"_s, false, u"blue"_s);
+        NoteScene scene(note(u"n1"_s, u"Today"_s, todos));
+        QVERIFY(scene.open());
+        QQuickItem *dotArea = focusDot(scene, u"b"_s);
+        QVERIFY(dotArea);
+        QTest::keyClick(scene.view.get(), Qt::Key_Return);
+        QTRY_COMPARE(openMenus(scene, 3), QStringList {u"b"_s});
+        QCOMPARE(scene.view->activeFocusItem(), dotArea);
+
+        for (int key : keys)
+            QTest::keyClick(scene.view.get(), Qt::Key(key));
+        if (backtab) {
+            for (int i = 0; i < 6 && !focusedMenuDot(scene).isEmpty(); ++i)
+                QTest::keyClick(scene.view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(focusedMenuDot(scene).isEmpty());
+        }
+        QTRY_COMPARE(openMenus(scene, 3), QStringList());
+        QTRY_COMPARE(scene.storedTodos().at(1).toObject().value(u"priority"_s).toString(), stored);
+        if (focusOnDot)
+            QCOMPARE(scene.view->activeFocusItem(), dotArea);
+    }
+
+    // The dot names the current colour, for a screen reader.
+    void dotNamesTheCurrentColour()
+    {
+        QJsonArray todos = someTodos(2);
+        todos[0] = todo(u"a"_s, u"Todo 0"_s, false, u"red"_s);
+        NoteScene scene(note(u"n1"_s, u"Today"_s, todos));
+        QVERIFY(scene.open());
+        QQuickItem *dotArea = focusDot(scene, u"a"_s);
+        QVERIFY(dotArea);
+        QAccessibleInterface *dotInterface = QAccessible::queryAccessibleInterface(dotArea);
+        QVERIFY(dotInterface);
+        const QString before = dotInterface->text(QAccessible::Name);
+        QVERIFY2(before.startsWith(u"优先级："_s) && before.size() > 4, qPrintable(before));
+        scene.controller->setPriority(0, u"green"_s);
+        QTRY_VERIFY(dotInterface->text(QAccessible::Name) != before);
+        QVERIFY(dotInterface->text(QAccessible::Name).startsWith(u"优先级："_s));
+
+        QTest::keyClick(scene.view.get(), Qt::Key_Down);
+        QTRY_COMPARE(focusedMenuDot(scene), u"green"_s);
+        QAccessibleInterface *green = QAccessible::queryAccessibleInterface(scene.view->activeFocusItem());
+        QVERIFY(green && green->text(QAccessible::Name).endsWith(u"（当前）"_s));
+        QVERIFY(dotInterface->text(QAccessible::Name).contains(green->text(QAccessible::Name).chopped(4)));
+        QVERIFY(green->state().checked);
+    }
+
+    void tickClosesTheMenu_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("opened by the pointer") << false;
+        QTest::newRow("opened by the keyboard") << true;
+    }
+
+    // Ticking moves the row to the completed ones; its menu goes instead of floating where the
+    // row was.
+    void tickClosesTheMenu()
+    {
+        QFETCH(bool, byKeyboard);
+        NoteScene scene(note(u"n1"_s, u"Today"_s, someTodos(3)));
+        QVERIFY(scene.open());
+        if (byKeyboard) {
+            QVERIFY(focusDot(scene, u"a"_s));
+            QTest::keyClick(scene.view.get(), Qt::Key_Down);
+            QVERIFY(!focusedMenuDot(scene).isEmpty());
+        } else {
+            QVERIFY(openMenuByHover(scene, u"a"_s));
+        }
+        QTRY_COMPARE(openMenus(scene, 3), QStringList {u"a"_s});
+        scene.controller->toggleTodo(0);
+        QTRY_VERIFY(scene.storedTodos().at(0).toObject().value(u"completed"_s).toBool()
+                    || scene.storedTodos().at(2).toObject().value(u"completed"_s).toBool());
+        QTRY_COMPARE(openMenus(scene, 3), QStringList());
     }
 
     // Moving from one row's dot straight to another's shows one menu and one active row.

@@ -20,6 +20,11 @@ Item {
         signalName: "prioritySelected"
     }
 
+    SignalSpy {
+        id: closeSpy
+        signalName: "closeRequested"
+    }
+
     TestCase {
         name: "PriorityMenu"
         when: windowShown
@@ -34,6 +39,8 @@ Item {
             verify(menu)
             selectedSpy.clear()
             selectedSpy.target = menu
+            closeSpy.clear()
+            closeSpy.target = menu
         }
 
         function cleanup() {
@@ -130,6 +137,50 @@ Item {
             compare(dot("red").scale, 1)
             mouseMove(scene, 5, 5)
             tryCompare(dot("orange"), "scale", 1, 500)
+        }
+
+        // Keys pressed after the menu took the focus at the current colour: which dot ends with
+        // the focus, what was picked and whether the menu asked to close.
+        function test_keyboard_data() {
+            return [
+                { tag: "focus starts at current", current: "blue", keys: [], focused: "blue", picked: "", closes: false },
+                { tag: "right", current: "blue", keys: [Qt.Key_Right], focused: "green", picked: "", closes: false },
+                { tag: "down", current: "blue", keys: [Qt.Key_Down], focused: "green", picked: "", closes: false },
+                { tag: "left", current: "blue", keys: [Qt.Key_Left], focused: "orange", picked: "", closes: false },
+                { tag: "up", current: "blue", keys: [Qt.Key_Up], focused: "orange", picked: "", closes: false },
+                { tag: "right wraps", current: "gray", keys: [Qt.Key_Right], focused: "red", picked: "", closes: false },
+                { tag: "left wraps", current: "red", keys: [Qt.Key_Left], focused: "gray", picked: "", closes: false },
+                { tag: "enter picks", current: "gray", keys: [Qt.Key_Left, Qt.Key_Left, Qt.Key_Return], focused: "blue", picked: "blue", closes: false },
+                { tag: "keypad enter picks", current: "red", keys: [Qt.Key_Right, Qt.Key_Enter], focused: "orange", picked: "orange", closes: false },
+                { tag: "space picks", current: "red", keys: [Qt.Key_Space], focused: "red", picked: "red", closes: false },
+                { tag: "escape closes", current: "green", keys: [Qt.Key_Right, Qt.Key_Escape], focused: "gray", picked: "", closes: true },
+                { tag: "unknown current starts at first", current: "purple", keys: [], focused: "red", picked: "", closes: false },
+            ]
+        }
+
+        function test_keyboard(data) {
+            menu.currentPriority = data.current
+            menu.focusCurrent()
+            for (const key of data.keys)
+                keyClick(key)
+            verify(dot(data.focused).activeFocus, data.focused)
+            compare(values.filter(value => dot(value).activeFocus), [data.focused])
+            compare(selectedSpy.count, data.picked === "" ? 0 : 1)
+            if (data.picked !== "")
+                compare(selectedSpy.signalArguments[0][0], data.picked)
+            compare(closeSpy.count, data.closes ? 1 : 0)
+        }
+
+        function test_dotsNameTheirColourAndTheCurrentOne() {
+            menu.currentPriority = "orange"
+            const names = values.map(value => dot(value).Accessible.name)
+            compare(names.filter(name => name.endsWith("（当前）")).length, 1)
+            verify(dot("orange").Accessible.name.endsWith("（当前）"))
+            verify(dot("orange").Accessible.checked)
+            verify(!dot("red").Accessible.checked)
+            compare(new Set(names).size, values.length)
+            for (const name of names)
+                verify(name.length > 0)
         }
 
         function test_pillLooks() {
