@@ -3,6 +3,7 @@
 
 #include "SceneFixtures.h"
 
+#include <QAccessible>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
@@ -129,6 +130,15 @@ QStringList messages(const ListScene &scene)
     QStringList texts;
     collectMessages(scene.window()->contentItem(), texts);
     return texts;
+}
+
+// What a screen reader is told of a scene item: its role and name.
+QPair<QAccessible::Role, QString> accessible(const ListScene &scene, const QString &name)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(scene.item(name));
+    if (!interface)
+        return {QAccessible::NoRole, QString()};
+    return {interface->role(), interface->text(QAccessible::Name)};
 }
 
 void wheel(const ListScene &scene, QQuickItem *over, int angleDeltaY)
@@ -391,6 +401,7 @@ private Q_SLOTS:
             scene.window(), "openDeleteDialog", Q_ARG(QString, u"n2"_s), Q_ARG(QString, u"Work"_s)));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QTRY_VERIFY(scene.item(u"deleteDialogConfirm"_s)->hasActiveFocus());
+        QCOMPARE(accessible(scene, u"deleteDialogContent"_s), qMakePair(QAccessible::Dialog, u"删除待办窗口"_s));
         for (const int key : std::as_const(keys))
             QTest::keyClick(scene.window(), Qt::Key(key));
         QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -443,6 +454,8 @@ private Q_SLOTS:
         scene.app->showFeedbackDialog();
         QTRY_VERIFY(popup(scene, u"feedbackDialog"_s)->property("opened").toBool());
         QTRY_VERIFY(scene.item(u"feedbackContent"_s)->hasActiveFocus());
+        QCOMPARE(accessible(scene, u"feedbackDialogContent"_s), qMakePair(QAccessible::Dialog, u"反馈"_s));
+        QCOMPARE(accessible(scene, u"feedbackClose"_s), qMakePair(QAccessible::Button, u"关闭"_s));
         const QStringList order {
             u"feedbackContact"_s, u"feedbackCancel"_s, u"feedbackSubmit"_s, u"feedbackClose"_s, u"feedbackContent"_s};
         for (const QString &name : order) {
