@@ -10,7 +10,6 @@ set(QUILLET_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/components/IconTipButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LiquidGlassSurface.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/LongText.js
-    ${CMAKE_CURRENT_LIST_DIR}/components/Priorities.js
     ${CMAKE_CURRENT_LIST_DIR}/components/PriorityMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/RowActions.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/Toast.qml
