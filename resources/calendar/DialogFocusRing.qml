@@ -4,11 +4,13 @@ import QtQuick
 // control it is a child of, in a blue that stands out on the light and the dark dialogs.
 Rectangle {
     required property bool lightTheme
+    // A box around a field shows the ring while the field inside it has the focus.
+    property bool shown: parent.activeFocus
 
     anchors.fill: parent
     anchors.margins: -3
     z: 1
-    visible: parent.activeFocus
+    visible: shown
     radius: 10
     color: "transparent"
     border.width: 2
