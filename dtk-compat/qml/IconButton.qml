@@ -14,6 +14,14 @@ B.Button {
     icon.height: 16
     icon.color: palette.buttonText
 
+    // A screen reader's press and Return or Enter do what a click does; the style itself
+    // answers only Space.
+    Accessible.role: Accessible.Button
+    Accessible.name: control.text
+    Accessible.onPressAction: if (control.enabled) control.clicked()
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     contentItem: IconImage {
         source: control.icon.name !== "" ? "qrc:/dtk-compat/icons/" + control.icon.name + ".svg" : ""
         sourceSize: Qt.size(control.icon.width, control.icon.height)
@@ -26,6 +34,9 @@ B.Button {
         implicitWidth: 36
         implicitHeight: 36
         radius: 8
+        // The keyboard focus: a ring in the accent, which reads on light and dark surfaces.
+        border.width: control.visualFocus ? 2 : 0
+        border.color: control.palette.highlight
         color: Qt.rgba(control.palette.buttonText.r, control.palette.buttonText.g, control.palette.buttonText.b,
                        control.down ? 0.15 : (control.hovered ? 0.08 : 0))
     }

@@ -8,6 +8,11 @@ B.MenuItem {
 
     leftPadding: 30
 
+    // A screen reader's press and Return or Enter pick the entry as a click does.
+    Accessible.onPressAction: if (control.enabled) control.clicked()
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     indicator: IconImage {
         x: 8
         y: (control.height - height) / 2

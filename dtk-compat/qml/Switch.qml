@@ -8,6 +8,21 @@ B.Switch {
     property color backgroundColor: palette.window
     property color handleColor: "#ffffff"
 
+    // A screen reader's press or toggle and Return or Enter flip it as a click does; the style
+    // itself answers only Space.
+    function flip() {
+        if (!enabled)
+            return
+        toggle()
+        toggled()
+        clicked()
+    }
+
+    Accessible.onPressAction: flip()
+    Accessible.onToggleAction: flip()
+    Keys.onReturnPressed: flip()
+    Keys.onEnterPressed: flip()
+
     indicator: Rectangle {
         implicitWidth: 48
         implicitHeight: 26
@@ -15,7 +30,9 @@ B.Switch {
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: height / 2
         color: control.checked ? control.palette.highlight : control.backgroundColor
-        border.color: Qt.rgba(0, 0, 0, 0.08)
+        // The keyboard focus: a ring in the accent, which reads on light and dark surfaces.
+        border.width: control.visualFocus ? 2 : 1
+        border.color: control.visualFocus ? control.palette.highlight : Qt.rgba(0, 0, 0, 0.08)
         opacity: control.enabled ? 1 : 0.4
 
         Rectangle {

@@ -10,6 +10,14 @@ B.AbstractButton {
 
     implicitWidth: 50
     implicitHeight: 50
+
+    // A screen reader's press and Return or Enter do what a click does; the style itself
+    // answers only Space.
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: if (control.enabled) control.clicked()
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
     background: WindowButtonBackground { button: control }
     contentItem: WindowButtonIcon { iconName: control.iconName; color: control.color }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Quillet
 
 // A note action of the detail pane: a 16 px icon and a short label that light up on hover.
 Item {
@@ -22,9 +23,19 @@ Item {
     implicitHeight: 24
     width: implicitWidth
     height: implicitHeight
+    // Said after the label for a state the action stands for, e.g. whether the note shows.
+    property string stateText: ""
+
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: label
+    Accessible.name: stateText === "" ? label : label + "（" + stateText + "）"
     Accessible.onPressAction: button.clicked()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            button.clicked()
+        }
+    }
 
     Row {
         id: content
@@ -60,6 +71,13 @@ Item {
                 ColorAnimation { duration: 120 }
             }
         }
+    }
+
+    FocusRing {
+        objectName: "focusRing"
+        target: content
+        color: button.scene.focusRingColor
+        active: button.activeFocus
     }
 
     MouseArea {

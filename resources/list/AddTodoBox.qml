@@ -77,6 +77,7 @@ Rectangle {
         selectionColor: box.scene.selectedColor
         selectedTextColor: box.scene.textColor
         selectByMouse: true
+        activeFocusOnTab: true
         Accessible.role: Accessible.EditableText
         Accessible.name: "添加一条待办"
 
@@ -90,6 +91,19 @@ Rectangle {
             color: box.scene.placeholderColor
             font: field.font
             elide: Text.ElideRight
+        }
+    }
+
+    // Inside the pill: the pane's layout leaves no room outside it.
+    Loader {
+        anchors.fill: parent
+        active: field.activeFocus
+        sourceComponent: Rectangle {
+            objectName: "focusRing"
+            radius: 100
+            color: "transparent"
+            border.width: 2
+            border.color: box.scene.focusRingColor
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quillet
 
 // The selected note's editable title, its update date and the four note actions.
 ColumnLayout {
@@ -51,6 +52,7 @@ ColumnLayout {
             selectionColor: header.scene.selectedColor
             selectedTextColor: header.scene.textColor
             selectByMouse: true
+            activeFocusOnTab: true
             Accessible.role: Accessible.EditableText
             Accessible.name: "标题"
 
@@ -61,6 +63,12 @@ ColumnLayout {
                 if (header.editingTitle)
                     app.draftNoteTitle(header.editingNoteId, text)
             }
+        }
+
+        FocusRing {
+            objectName: "focusRing"
+            target: titleEditor
+            color: header.scene.focusRingColor
         }
 
         Binding {
@@ -149,6 +157,7 @@ ColumnLayout {
                 scene: header.scene
                 label: "在桌面显示"
                 active: noteVisible
+                stateText: noteVisible ? "已显示" : "未显示"
                 restIcon: header.scene.themedIcon("toolbar-desktop")
                 hoverIcon: "qrc:/assets/toolbar-desktop-accent.svg"
                 activeIcon: header.scene.themedIcon("toolbar-desktop-active")

@@ -69,6 +69,21 @@ Item {
             focusSink.forceActiveFocus()
     }
 
+    // Enter on the note list: the pane's first control, the title.
+    function focusFirstControl() {
+        if (hasNote)
+            header.titleEditor.forceActiveFocus()
+    }
+
+    // The todo list's stop in the Tab chain hands the focus to the first row, or to the add
+    // field when the note has none.
+    function enterTodoList() {
+        if (detailTodosModel.count > 0)
+            todoList.view.requestFocus(String(detailTodosModel.get(0).todoId))
+        else
+            focusAddField()
+    }
+
     function focusAddField() {
         addBox.field.forceActiveFocus()
     }
@@ -151,11 +166,40 @@ Item {
             pane: pane
         }
 
-        DetailTodoList {
-            id: todoList
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            pane: pane
+
+            // The list's place in the Tab chain, before its rows: Enter, Space or Down go into
+            // the rows.
+            Item {
+                id: todoStop
+                objectName: "detailTodoListStop"
+                anchors.fill: parent
+                activeFocusOnTab: true
+                Accessible.role: Accessible.List
+                Accessible.name: "待办列表（" + pane.detailTodosModel.count + "）"
+                Accessible.onPressAction: pane.enterTodoList()
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                            || event.key === Qt.Key_Down) {
+                        event.accepted = true
+                        pane.enterTodoList()
+                    }
+                }
+            }
+
+            DetailTodoList {
+                id: todoList
+                anchors.fill: parent
+                pane: pane
+            }
+
+            FocusRing {
+                objectName: "todoListFocusRing"
+                target: todoStop
+                color: pane.scene.focusRingColor
+            }
         }
 
         AddTodoBox {

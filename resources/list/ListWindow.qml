@@ -69,6 +69,8 @@ D.ApplicationWindow {
     readonly property color glassControlBorderHoverColor: lightTheme ? Qt.rgba(0, 0, 0, 0.105) : Qt.rgba(1, 1, 1, 0.145)
     readonly property color glassControlBorderFocusColor: lightTheme ? Qt.rgba(0, 0, 0, 0.14) : Qt.rgba(1, 1, 1, 0.18)
     readonly property color accentColor: "#ffb520"
+    // The ring round the control that has the keyboard focus: clear on the glass in both themes.
+    readonly property color focusRingColor: lightTheme ? "#0069d9" : "#6ac7ff"
     readonly property color redColor: "#ff5f58"
     readonly property color toolbarAccentHoverColor: lightTheme ? "#168fe8" : "#59bcff"
     readonly property color toolbarAccentActiveColor: lightTheme ? "#006dff" : "#6ac7ff"

@@ -10,8 +10,10 @@ ListWindow {
 
     // The sidebar's two top buttons: the shared icon button in the main window's colours.
     component SidebarIconButton: IconTipButton {
+        id: sidebarButton
         // "ai" or "plus": the icon is the themed "header-<kind>".
         required property string kind
+        activeFocusOnTab: true
         tipGap: 4
         iconSource: root.themedIcon("header-" + kind)
         hoverColor: root.iconButtonHoverColor
@@ -19,6 +21,13 @@ ListWindow {
         tooltipColor: root.tooltipColor
         tooltipBorderColor: root.tooltipBorderColor
         tooltipTextColor: root.textColor
+
+        FocusRing {
+            objectName: "focusRing"
+            target: sidebarButton.square
+            color: root.focusRingColor
+            active: sidebarButton.activeFocus
+        }
     }
 
     function createSidebarNote() {
@@ -126,6 +135,7 @@ ListWindow {
             scene: root
             notesModel: root.notesModel
             onNoteMenuRequested: (entry, position) => rowMenu.openFor(entry, position)
+            onPaneFocusRequested: detailPane.focusFirstControl()
         }
 
         DetailPane {

@@ -15,6 +15,9 @@ Item {
     readonly property bool shortContent: list.contentHeight <= list.height + 1
 
     signal menuRequested(var entry, point position)
+    signal paneFocusRequested()
+    // A character typed while the list has the focus, for the search field.
+    signal typed(string text)
 
     // The shifted list stays inside the view.
     clip: true
@@ -22,6 +25,52 @@ Item {
     function scrollToTop() {
         list.positionViewAtBeginning()
         snapElasticOffset()
+    }
+
+    // Moves the selection to the row at `index`, clamped to the list, and keeps it in view.
+    function selectAt(index: int) {
+        if (list.count === 0)
+            return
+        const target = Math.max(0, Math.min(list.count - 1, index))
+        scene.selectedNoteId = notesModel.noteIdAt(target)
+        list.positionViewAtIndex(target, ListView.Contain)
+    }
+
+    function listKey(event: KeyEvent) {
+        const current = notesModel.indexOfNote(scene.selectedNoteId)
+        switch (event.key) {
+        case Qt.Key_Up:
+            selectAt(current - 1)
+            break
+        case Qt.Key_Down:
+            selectAt(current + 1)
+            break
+        case Qt.Key_Home:
+            selectAt(0)
+            break
+        case Qt.Key_End:
+            selectAt(list.count - 1)
+            break
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            if (scene.selectedNoteId !== "")
+                paneFocusRequested()
+            break
+        case Qt.Key_Delete: {
+            const entry = scene.selectedNote()
+            if (entry)
+                scene.openDeleteDialog(entry.id, entry.title !== "" ? entry.title : "无标题")
+            break
+        }
+        default:
+            if (event.text === "" || event.text.charCodeAt(0) < 0x20 || event.text.charCodeAt(0) === 0x7f
+                    || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))) {
+                event.accepted = false
+                return
+            }
+            typed(event.text)
+        }
+        event.accepted = true
     }
 
     function snapElasticOffset() {
@@ -82,6 +131,12 @@ Item {
         clip: true
         model: view.notesModel
         boundsBehavior: Flickable.DragAndOvershootBounds
+        activeFocusOnTab: true
+        // The selection is the scene's, moved by listKey; the view's own key navigation stays off.
+        keyNavigationEnabled: false
+        Accessible.role: Accessible.List
+        Accessible.name: "待办窗口列表"
+        Keys.onPressed: event => view.listKey(event)
 
         rebound: Transition {
             NumberAnimation {
@@ -97,6 +152,7 @@ Item {
         delegate: NoteRow {
             width: ListView.view.width
             scene: view.scene
+            listFocused: list.activeFocus
             onMenuRequested: position => view.menuRequested(entry, position)
         }
 

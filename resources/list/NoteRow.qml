@@ -10,6 +10,9 @@ Item {
     required property var entry
     readonly property string noteId: entry.id
     readonly property bool hovered: rowArea.containsMouse
+    readonly property bool selected: noteId === scene.selectedNoteId
+    // The list has the keyboard focus: the selected row shows the focus ring.
+    required property bool listFocused
     property bool confirming: false
 
     // A right click asks for the row menu at `position` (window coordinates).
@@ -21,6 +24,10 @@ Item {
 
     Accessible.role: Accessible.ListItem
     Accessible.name: entry.title !== "" ? entry.title : "无标题"
+    Accessible.description: entry.dateText + "，" + entry.completed + "/" + entry.total
+    Accessible.selectable: true
+    Accessible.selected: selected
+    Accessible.onPressAction: scene.selectedNoteId = noteId
 
     Timer {
         id: confirmTimer
@@ -31,7 +38,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: row.noteId === row.scene.selectedNoteId ? row.scene.selectedColor
+        color: row.selected ? row.scene.selectedColor
              : row.hovered ? row.scene.cardHoverColor : "transparent"
     }
 
@@ -180,6 +187,19 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // Inside the row, as the row clips what lies outside it; built only while shown.
+    Loader {
+        anchors.fill: parent
+        active: row.listFocused && row.selected
+        sourceComponent: Rectangle {
+            objectName: "focusRing"
+            radius: 8
+            color: "transparent"
+            border.width: 2
+            border.color: row.scene.focusRingColor
         }
     }
 }

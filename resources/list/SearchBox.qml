@@ -1,4 +1,5 @@
 import QtQuick
+import Quillet
 
 // The sidebar's search field in a glass pill; a click anywhere on the pill focuses the field.
 Item {
@@ -65,6 +66,7 @@ Item {
             selectionColor: box.scene.accentColor
             font.pixelSize: 13
             font.weight: Font.Medium
+            activeFocusOnTab: true
             Accessible.role: Accessible.EditableText
             Accessible.name: "搜索"
 
@@ -77,5 +79,12 @@ Item {
                 font: searchField.font
             }
         }
+    }
+
+    FocusRing {
+        objectName: "focusRing"
+        target: pill
+        color: box.scene.focusRingColor
+        active: searchField.activeFocus
     }
 }

@@ -13,6 +13,8 @@ Item {
     readonly property alias noteList: noteList
 
     signal noteMenuRequested(var entry, point position)
+    // Enter on the note list: the keyboard moves on into the detail pane.
+    signal paneFocusRequested()
 
     width: 300
 
@@ -64,6 +66,12 @@ Item {
                 scene: sidebar.scene
                 notesModel: sidebar.notesModel
                 onMenuRequested: (entry, position) => sidebar.noteMenuRequested(entry, position)
+                onPaneFocusRequested: sidebar.paneFocusRequested()
+                // Typing on the list searches.
+                onTyped: text => {
+                    searchBox.field.forceActiveFocus()
+                    searchBox.field.insert(searchBox.field.cursorPosition, text)
+                }
             }
         }
     }

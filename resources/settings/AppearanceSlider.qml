@@ -9,6 +9,8 @@ Item {
     required property SettingsColors colors
     required property string label
     required property string key
+    // What a screen reader says; the label alone where it is unique in the window.
+    property string accessibleName: label
     readonly property var entry: app.settingEntries[key]
 
     width: parent ? parent.width : 0
@@ -38,7 +40,7 @@ Item {
         to: line.entry.maximum
         stepSize: line.entry.step
         value: line.entry.value
-        Accessible.name: line.label
+        Accessible.name: line.accessibleName
         onMoved: app.updateSetting(line.key, Math.round(value * 1000) / 1000)
     }
 

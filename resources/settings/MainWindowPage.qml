@@ -85,8 +85,10 @@ SettingsPage {
 
         Repeater {
             model: [
-                { group: "浅色主题透明度调节", defaultKey: page.todoAlphaKeys[0], priorityKey: page.todoAlphaKeys[1] },
-                { group: "深色主题透明度调节", defaultKey: page.todoAlphaKeys[2], priorityKey: page.todoAlphaKeys[3] }
+                { group: "浅色主题透明度调节", tone: "浅色主题", defaultKey: page.todoAlphaKeys[0],
+                  priorityKey: page.todoAlphaKeys[1] },
+                { group: "深色主题透明度调节", tone: "深色主题", defaultKey: page.todoAlphaKeys[2],
+                  priorityKey: page.todoAlphaKeys[3] }
             ]
 
             Column {
@@ -104,11 +106,13 @@ SettingsPage {
                 AppearanceSlider {
                     colors: page.colors
                     label: "默认优先级"
+                    accessibleName: parent.modelData.tone + label
                     key: parent.modelData.defaultKey
                 }
                 AppearanceSlider {
                     colors: page.colors
                     label: "其它优先级"
+                    accessibleName: parent.modelData.tone + label
                     key: parent.modelData.priorityKey
                 }
             }

@@ -20,6 +20,14 @@ Rectangle {
     Accessible.selected: selected
     Accessible.onPressAction: button.clicked()
 
+    activeFocusOnTab: true
+    Keys.onSpacePressed: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    // The keyboard focus: a ring in the accent (white on the filled, selected entry).
+    border.width: activeFocus ? 2 : 0
+    border.color: selected ? "white" : colors.accent
+
     Item {
         id: icon
         anchors.left: parent.left

@@ -15,6 +15,11 @@ B.RadioButton {
     Accessible.name: text
     Accessible.checkable: true
     Accessible.checked: checked
+    // A screen reader's press and Return or Enter choose as a click does; the style itself
+    // answers only Space.
+    Accessible.onPressAction: if (option.enabled) option.clicked()
+    Keys.onReturnPressed: option.clicked()
+    Keys.onEnterPressed: option.clicked()
 
     indicator: Rectangle {
         x: option.leftPadding
@@ -34,6 +39,14 @@ B.RadioButton {
             color: "white"
             visible: option.checked
         }
+    }
+
+    // The keyboard focus: a ring in the accent around the choice.
+    background: Rectangle {
+        radius: 6
+        color: "transparent"
+        border.width: option.visualFocus ? 2 : 0
+        border.color: option.colors.accent
     }
 
     contentItem: Text {

@@ -26,6 +26,23 @@ B.ComboBox {
     }
     Component.onCompleted: choices = app.settingEntries[key].choices
 
+    // A screen reader hears the current choice and can open the list; Return or Enter open it
+    // as Space does.
+    Accessible.description: displayText
+    Accessible.onPressAction: if (combo.enabled) combo.popup.open()
+    Keys.onReturnPressed: event => {
+        if (popup.visible)
+            event.accepted = false
+        else
+            popup.open()
+    }
+    Keys.onEnterPressed: event => {
+        if (popup.visible)
+            event.accepted = false
+        else
+            popup.open()
+    }
+
     implicitWidth: 136
     implicitHeight: 34
     font.pixelSize: 13
@@ -33,8 +50,9 @@ B.ComboBox {
     background: Rectangle {
         radius: 8
         color: combo.colors.control
-        border.width: 1
-        border.color: combo.colors.border
+        // The keyboard focus: a ring in the accent, on light and dark pages.
+        border.width: combo.visualFocus ? 2 : 1
+        border.color: combo.visualFocus ? combo.colors.accent : combo.colors.border
     }
 
     contentItem: Text {

@@ -22,6 +22,21 @@ Flickable {
 
     B.ScrollBar.vertical: B.ScrollBar {}
 
+    // A control given the keyboard focus is scrolled into view.
+    readonly property Item focusedItem: Window.activeFocusItem
+    onFocusedItemChanged: {
+        let item = focusedItem
+        while (item && item !== column)
+            item = item.parent
+        if (!item)
+            return
+        const rect = focusedItem.mapToItem(column, 0, 0, focusedItem.width, focusedItem.height)
+        if (rect.y < contentY)
+            contentY = Math.max(0, rect.y - 8)
+        else if (rect.y + rect.height > contentY + height)
+            contentY = Math.min(contentHeight - height, rect.y + rect.height - height + 8)
+    }
+
     Column {
         id: column
         width: page.width

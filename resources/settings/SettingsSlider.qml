@@ -34,8 +34,9 @@ B.Slider {
         height: 16
         radius: 8
         color: slider.colors.sliderHandle
-        border.width: 1
-        border.color: slider.colors.border
+        // The keyboard focus: a ring in the accent, on light and dark pages.
+        border.width: slider.visualFocus ? 2 : 1
+        border.color: slider.visualFocus ? slider.colors.accent : slider.colors.border
 
         Rectangle {
             anchors.centerIn: parent

@@ -196,6 +196,13 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: "关闭"
                     Accessible.onPressAction: Window.window.close()
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: Window.window.close()
+                    Keys.onReturnPressed: Window.window.close()
+                    Keys.onEnterPressed: Window.window.close()
+                    // The keyboard focus: a ring in the accent.
+                    border.width: activeFocus ? 2 : 0
+                    border.color: themeColors.accent
 
                     Text {
                         anchors.centerIn: parent

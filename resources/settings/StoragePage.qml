@@ -51,6 +51,7 @@ SettingsPage {
                     flat: true
                     font.pixelSize: 13
                     Accessible.name: text
+                    Accessible.onPressAction: openButton.clicked()
                     onClicked: page.toastRequested(app.openStoragePath())
 
                     contentItem: Text {
@@ -87,6 +88,7 @@ SettingsPage {
                     text: modelData.text
                     font.pixelSize: 13
                     Accessible.name: text
+                    Accessible.onPressAction: transferButton.clicked()
                     onClicked: page.toastRequested(modelData.name === "exportData" ? app.exportData() : app.importData())
 
                     contentItem: Row {

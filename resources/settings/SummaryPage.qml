@@ -44,6 +44,13 @@ SettingsPage {
                     Accessible.name: modelData.name
                     Accessible.selected: current
                     Accessible.onPressAction: page.scopeChosen(modelData.scope)
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: page.scopeChosen(modelData.scope)
+                    Keys.onReturnPressed: page.scopeChosen(modelData.scope)
+                    Keys.onEnterPressed: page.scopeChosen(modelData.scope)
+                    // The keyboard focus: a ring in the accent (white on the filled, current tab).
+                    border.width: activeFocus ? 2 : 0
+                    border.color: current ? "white" : page.colors.accent
 
                     Text {
                         anchors.centerIn: parent
@@ -86,6 +93,9 @@ SettingsPage {
                 selectionColor: page.colors.accent
                 selectedTextColor: "white"
                 Accessible.name: "提示词模板"
+                // Tab leaves the editor, so that the buttons below it can be reached by keyboard.
+                Keys.onTabPressed: editor.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: editor.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 // The draft follows the user's edits; a reload sets the text to the draft itself.
                 onTextChanged: {
                     if (text !== page.draft)

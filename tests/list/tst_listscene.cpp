@@ -155,6 +155,53 @@ void wheel(const ListScene &scene, QQuickItem *over, int angleDeltaY)
     QCoreApplication::sendEvent(scene.window(), &event);
 }
 
+// The control that has the focus; a row of the note list counts as the list.
+QString focusedName(const ListScene &scene)
+{
+    QQuickItem *item = scene.window()->activeFocusItem();
+    for (QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up->objectName() == u"noteList"_s)
+            return up->objectName();
+    }
+    return item ? item->objectName() : QString();
+}
+
+// The names of the controls Tab (or Shift+Tab) reaches from the search field, until it comes back.
+QStringList tabChain(const ListScene &scene, Qt::KeyboardModifiers modifiers)
+{
+    QStringList names;
+    for (int step = 0; step < 60; ++step) {
+        QTest::keyClick(scene.window(), Qt::Key_Tab, modifiers);
+        const QString name = focusedName(scene);
+        if (name == u"searchField"_s)
+            return names;
+        names.append(name);
+    }
+    return names;
+}
+
+// Puts the keyboard focus on the note list the way a user does: Tab from the search field.
+bool focusNoteList(const ListScene &scene)
+{
+    click(scene, scene.item(u"searchField"_s));
+    if (!QTest::qWaitFor([&] { return scene.item(u"searchField"_s)->hasActiveFocus(); }, 5000))
+        return false;
+    QTest::keyClick(scene.window(), Qt::Key_Tab);
+    return QTest::qWaitFor([&] { return focusedName(scene) == u"noteList"_s; }, 5000);
+}
+
+// Whether the ring of a control that has the focus is built: the ring loads only while shown.
+bool ringShown(QQuickItem *control)
+{
+    const QList<QQuickItem *> rings = control->parentItem()->findChildren<QQuickItem *>(u"focusRing"_s);
+    for (QQuickItem *ring : rings) {
+        if (ring->isVisible() && ring->width() > 0
+            && (ring->property("active").isNull() || ring->property("active").toBool()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class ListSceneTest final : public QObject
@@ -636,6 +683,166 @@ private Q_SLOTS:
     }
 
     // Closing only hides the window; asking for it again builds a fresh scene.
+    // Tab goes through the window in the order it is seen, Shift+Tab the other way.
+    void tabReachesEveryControlInOrder()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        click(scene, scene.item(u"searchField"_s));
+        QTRY_VERIFY(scene.item(u"searchField"_s)->hasActiveFocus());
+        const QStringList expected {u"noteList"_s,
+                                    u"detailTitleEditor"_s,
+                                    u"summaryButton"_s,
+                                    u"desktopButton"_s,
+                                    u"calendarButton"_s,
+                                    u"deleteNoteButton"_s,
+                                    u"detailTodoListStop"_s,
+                                    u"addTodoField"_s,
+                                    u"sidebarSummaryButton"_s,
+                                    u"newNoteButton"_s};
+        const QStringList forwards = tabChain(scene, Qt::NoModifier);
+        QStringList seen;
+        for (const QString &name : forwards) {
+            if (expected.contains(name))
+                seen.append(name);
+        }
+        QCOMPARE(seen, expected);
+        // The title bar's buttons lie between the add field and the sidebar's buttons.
+        QVERIFY(forwards.indexOf(u"sidebarSummaryButton"_s) - forwards.indexOf(u"addTodoField"_s) > 1);
+
+        QStringList backwards = tabChain(scene, Qt::ShiftModifier);
+        std::reverse(backwards.begin(), backwards.end());
+        QCOMPARE(backwards, forwards);
+    }
+
+    void focusedControlsShowARing_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << u"light"_s;
+        QTest::newRow("dark") << u"dark"_s;
+    }
+
+    void focusedControlsShowARing()
+    {
+        QFETCH(QString, theme);
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        scene.app->updateSetting(u"theme"_s, theme);
+        QTRY_COMPARE(scene.window()->property("lightTheme").toBool(), theme == u"light"_s);
+        click(scene, scene.item(u"searchField"_s));
+        QTRY_VERIFY(ringShown(scene.item(u"searchField"_s)->parentItem()->parentItem()));
+        const QStringList names {u"summaryButton"_s, u"desktopButton"_s, u"deleteNoteButton"_s, u"newNoteButton"_s};
+        for (int step = 0; step < 60; ++step) {
+            QTest::keyClick(scene.window(), Qt::Key_Tab);
+            const QString name = focusedName(scene);
+            if (name == u"searchField"_s)
+                break;
+            if (names.contains(name))
+                QVERIFY2(ringShown(scene.window()->activeFocusItem()->childItems().value(0)), qPrintable(name));
+            if (name == u"noteList"_s)
+                QTRY_VERIFY(row(scene, u"n3"_s)->findChild<QQuickItem *>(u"focusRing"_s));
+        }
+    }
+
+    void listKeys_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("down") << u"n3"_s << int(Qt::Key_Down) << u"n2"_s;
+        QTest::newRow("up") << u"n2"_s << int(Qt::Key_Up) << u"n3"_s;
+        QTest::newRow("up at the top") << u"n3"_s << int(Qt::Key_Up) << u"n3"_s;
+        QTest::newRow("down at the end") << u"n1"_s << int(Qt::Key_Down) << u"n1"_s;
+        QTest::newRow("end") << u"n3"_s << int(Qt::Key_End) << u"n1"_s;
+        QTest::newRow("home") << u"n1"_s << int(Qt::Key_Home) << u"n3"_s;
+    }
+
+    void listKeys()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, selected);
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        click(scene, row(scene, start));
+        QVERIFY(focusNoteList(scene));
+        QCOMPARE(rootText(scene, "selectedNoteId"), start);
+        QTest::keyClick(scene.window(), Qt::Key(key));
+        QTRY_COMPARE(rootText(scene, "selectedNoteId"), selected);
+        QCOMPARE(focusedName(scene), u"noteList"_s);
+    }
+
+    void enterOnTheListMovesIntoThePane()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QVERIFY(focusNoteList(scene));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_COMPARE(focusedName(scene), u"detailTitleEditor"_s);
+    }
+
+    void deleteOnTheListAsksToDelete()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        click(scene, row(scene, u"n2"_s));
+        QVERIFY(focusNoteList(scene));
+        QTest::keyClick(scene.window(), Qt::Key_Delete);
+        QObject *dialog = popup(scene, u"deleteDialog"_s);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(rootText(scene, "contextDeleteNoteId"), u"n2"_s);
+        QVERIFY(storedIds(scene).contains(u"n2"_s));
+    }
+
+    void typingOnTheListSearches()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QVERIFY(focusNoteList(scene));
+        typeText(scene, u"wo"_s);
+        QTRY_COMPARE(focusedName(scene), u"searchField"_s);
+        QCOMPARE(scene.item(u"searchField"_s)->property("text").toString(), u"wo"_s);
+        QTRY_COMPARE(rootText(scene, "selectedNoteId"), u"n2"_s);
+    }
+
+    // What a screen reader is given: a list of notes, the selected one said to be, a press that
+    // selects, and the pane's buttons named with the state they stand for.
+    void screenReaderSeesTheNoteList()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(scene.item(u"noteList"_s));
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QAccessibleInterface *selected = QAccessible::queryAccessibleInterface(row(scene, u"n3"_s));
+        QAccessibleInterface *other = QAccessible::queryAccessibleInterface(row(scene, u"n1"_s));
+        QVERIFY(selected && other);
+        QCOMPARE(selected->role(), QAccessible::ListItem);
+        QCOMPARE(selected->parent(), list);
+        QVERIFY(selected->state().selected);
+        QVERIFY(selected->state().selectable);
+        QVERIFY(!other->state().selected);
+        QCOMPARE(other->text(QAccessible::Name), u"Holiday"_s);
+
+        QAccessibleActionInterface *action = other->actionInterface();
+        QVERIFY(action);
+        QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        action->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(rootText(scene, "selectedNoteId"), u"n1"_s);
+        QTRY_VERIFY(QAccessible::queryAccessibleInterface(row(scene, u"n1"_s))->state().selected);
+        QVERIFY(!QAccessible::queryAccessibleInterface(row(scene, u"n3"_s))->state().selected);
+
+        for (const QString &name : {u"summaryButton"_s, u"calendarButton"_s, u"deleteNoteButton"_s}) {
+            QAccessibleInterface *button = QAccessible::queryAccessibleInterface(scene.item(name));
+            QCOMPARE(button->role(), QAccessible::Button);
+            QVERIFY(!button->text(QAccessible::Name).isEmpty());
+        }
+        QAccessibleInterface *desktop = QAccessible::queryAccessibleInterface(scene.item(u"desktopButton"_s));
+        QCOMPARE(desktop->text(QAccessible::Name), u"在桌面显示（未显示）"_s);
+        desktop->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(desktop->text(QAccessible::Name), u"在桌面显示（已显示）"_s);
+    }
+
     void closingHidesTheWindow()
     {
         ListScene scene(threeNotes());
