@@ -179,8 +179,6 @@ Popup {
             icon.color: dialog.__titleColor
             Accessible.name: "关闭"
             onClicked: dialog.close()
-            Keys.onReturnPressed: dialog.close()
-            Keys.onEnterPressed: dialog.close()
 
             DialogFocusRing {
                 lightTheme: dialog.lightTheme
@@ -226,8 +224,6 @@ Popup {
                 icon.color: dialog.__monthColor
                 Accessible.name: "上个月"
                 onClicked: dialog.changeMonth(-1)
-                Keys.onReturnPressed: dialog.changeMonth(-1)
-                Keys.onEnterPressed: dialog.changeMonth(-1)
 
                 DialogFocusRing {
                     lightTheme: dialog.lightTheme
@@ -258,8 +254,6 @@ Popup {
                 icon.color: dialog.__monthColor
                 Accessible.name: "下个月"
                 onClicked: dialog.changeMonth(1)
-                Keys.onReturnPressed: dialog.changeMonth(1)
-                Keys.onEnterPressed: dialog.changeMonth(1)
 
                 DialogFocusRing {
                     lightTheme: dialog.lightTheme
@@ -389,8 +383,6 @@ Popup {
             height: 36
             text: "取消"
             onClicked: dialog.close()
-            Keys.onReturnPressed: dialog.close()
-            Keys.onEnterPressed: dialog.close()
 
             DialogFocusRing {
                 lightTheme: dialog.lightTheme
@@ -407,8 +399,6 @@ Popup {
             text: dialog.syncing ? "正在同步…" : "马上同步"
             enabled: dialog.pendingNoteId !== "" && !dialog.syncing
             onClicked: dialog.syncNow()
-            Keys.onReturnPressed: dialog.syncNow()
-            Keys.onEnterPressed: dialog.syncNow()
 
             DialogFocusRing {
                 lightTheme: dialog.lightTheme

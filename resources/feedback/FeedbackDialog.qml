@@ -256,8 +256,6 @@ Popup {
                 Layout.preferredWidth: 1
                 text: "取消"
                 onClicked: dialog.close()
-                Keys.onReturnPressed: dialog.close()
-                Keys.onEnterPressed: dialog.close()
 
                 DialogFocusRing {
                     lightTheme: dialog.scene.lightTheme
@@ -271,8 +269,6 @@ Popup {
                 Layout.preferredWidth: 1
                 text: "提交"
                 onClicked: dialog.submit()
-                Keys.onReturnPressed: dialog.submit()
-                Keys.onEnterPressed: dialog.submit()
 
                 DialogFocusRing {
                     lightTheme: dialog.scene.lightTheme

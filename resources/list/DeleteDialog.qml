@@ -94,8 +94,6 @@ Popup {
                 Layout.preferredWidth: 1
                 text: "取消"
                 onClicked: dialog.close()
-                Keys.onReturnPressed: dialog.close()
-                Keys.onEnterPressed: dialog.close()
 
                 DialogFocusRing {
                     lightTheme: dialog.scene.lightTheme
@@ -109,8 +107,6 @@ Popup {
                 Layout.preferredWidth: 1
                 text: "删除"
                 onClicked: dialog.confirm()
-                Keys.onReturnPressed: dialog.confirm()
-                Keys.onEnterPressed: dialog.confirm()
 
                 DialogFocusRing {
                     lightTheme: dialog.scene.lightTheme
