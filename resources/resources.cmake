@@ -3,6 +3,7 @@
 # below resources/ is its path in the module, so a type's name is its file's name and must be
 # unique across the folders.
 set(QUILLET_QML_FILES
+    ${CMAKE_CURRENT_LIST_DIR}/calendar/DialogFocusRing.qml
     ${CMAKE_CURRENT_LIST_DIR}/calendar/SyncDateDialog.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/DragHandle.qml
     ${CMAKE_CURRENT_LIST_DIR}/components/FocusRing.qml

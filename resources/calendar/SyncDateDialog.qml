@@ -13,6 +13,8 @@ Popup {
     property date selectedDate: dialog.midnight(new Date())
     property int displayYear: selectedDate.getFullYear()
     property int displayMonth: selectedDate.getMonth()
+    // The day the arrow keys are on; Enter or Space picks it.
+    property date focusedDate: selectedDate
 
     // The notes whose sync this dialog started and whose message it still owes the main window.
     property var __awaitedNoteIds: []
@@ -35,6 +37,7 @@ Popup {
         selectedDate = midnight(new Date())
         displayYear = selectedDate.getFullYear()
         displayMonth = selectedDate.getMonth()
+        focusedDate = selectedDate
         open()
     }
 
@@ -55,10 +58,43 @@ Popup {
 
     function selectDate(day: date) {
         selectedDate = midnight(day)
+        focusDate(day)
+    }
+
+    function focusDate(day: date) {
+        focusedDate = midnight(day)
         if (day.getFullYear() !== displayYear || day.getMonth() !== displayMonth) {
             displayYear = day.getFullYear()
             displayMonth = day.getMonth()
         }
+    }
+
+    function sameDay(first: date, second: date): bool {
+        return first.getFullYear() === second.getFullYear() && first.getMonth() === second.getMonth()
+            && first.getDate() === second.getDate()
+    }
+
+    function fullDate(day: date): string {
+        return day.getFullYear() + "年" + (day.getMonth() + 1) + "月" + day.getDate() + "日"
+    }
+
+    // The same day of another month, or that month's last day when it is shorter.
+    function monthsAway(day: date, delta: int): date {
+        const first = new Date(day.getFullYear(), day.getMonth() + delta, 1)
+        const length = new Date(first.getFullYear(), first.getMonth() + 1, 0).getDate()
+        return new Date(first.getFullYear(), first.getMonth(), Math.min(day.getDate(), length))
+    }
+
+    function daysAway(day: date, delta: int): date {
+        return new Date(day.getFullYear(), day.getMonth(), day.getDate() + delta)
+    }
+
+    // Enter on the picked day is the dialog's default action; on another day it picks that day.
+    function activateFocusedDay() {
+        if (!sameDay(focusedDate, selectedDate))
+            selectDate(focusedDate)
+        else if (syncButton.enabled)
+            syncNow()
     }
 
     // The calendar may take seconds: the dialog shows the sync running and closes when it ends;
@@ -97,6 +133,8 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape
 
+    onOpened: dayGrid.forceActiveFocus()
+
     // The dimming keeps to the main window's rounded corners rather than darkening the desktop there.
     Overlay.modal: Rectangle {
         radius: 12
@@ -111,9 +149,12 @@ Popup {
     }
 
     // The content is a child rather than the deferred contentItem, whose ids would defeat the
-    // deferral; the popup's own content item holds it.
+    // deferral; the popup's own content item holds it. A screen reader knows the dialog by it.
     Item {
+        objectName: "syncDateDialogContent"
         anchors.fill: parent
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "选择同步日期"
 
         Text {
             x: 24
@@ -138,6 +179,11 @@ Popup {
             icon.color: dialog.__titleColor
             Accessible.name: "关闭"
             onClicked: dialog.close()
+
+            DialogFocusRing {
+                lightTheme: dialog.lightTheme
+                anchors.margins: 2
+            }
 
             background: Shape {
                 ShapePath {
@@ -178,6 +224,10 @@ Popup {
                 icon.color: dialog.__monthColor
                 Accessible.name: "上个月"
                 onClicked: dialog.changeMonth(-1)
+
+                DialogFocusRing {
+                    lightTheme: dialog.lightTheme
+                }
             }
 
             Text {
@@ -192,6 +242,8 @@ Popup {
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             D.IconButton {
@@ -202,15 +254,45 @@ Popup {
                 icon.color: dialog.__monthColor
                 Accessible.name: "下个月"
                 onClicked: dialog.changeMonth(1)
+
+                DialogFocusRing {
+                    lightTheme: dialog.lightTheme
+                }
             }
 
             Grid {
+                id: dayGrid
+                objectName: "dayGrid"
                 x: 16
                 y: 58
                 width: 360
                 columns: 7
                 columnSpacing: 4
                 rowSpacing: 2
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Grouping
+                Accessible.name: dialog.displayYear + "年" + (dialog.displayMonth + 1) + "月"
+
+                Keys.onPressed: event => {
+                    const day = dialog.focusedDate
+                    const moves = {
+                        [Qt.Key_Left]: () => dialog.daysAway(day, -1),
+                        [Qt.Key_Right]: () => dialog.daysAway(day, 1),
+                        [Qt.Key_Up]: () => dialog.daysAway(day, -7),
+                        [Qt.Key_Down]: () => dialog.daysAway(day, 7),
+                        [Qt.Key_PageUp]: () => dialog.monthsAway(day, -1),
+                        [Qt.Key_PageDown]: () => dialog.monthsAway(day, 1),
+                        [Qt.Key_Home]: () => new Date(day.getFullYear(), day.getMonth(), 1),
+                        [Qt.Key_End]: () => new Date(day.getFullYear(), day.getMonth() + 1, 0),
+                    }
+                    if (event.modifiers === Qt.NoModifier && moves[event.key] !== undefined) {
+                        dialog.focusDate(moves[event.key]())
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                        dialog.activateFocusedDay()
+                        event.accepted = true
+                    }
+                }
 
                 Repeater {
                     model: ["周一", "周二", "周三", "周四", "周五", "周六", "周日"]
@@ -236,9 +318,8 @@ Popup {
                         required property int index
                         readonly property date day: dialog.cellDate(index)
                         readonly property bool shownMonth: day.getMonth() === dialog.displayMonth
-                        readonly property bool selected: day.getFullYear() === dialog.selectedDate.getFullYear()
-                            && day.getMonth() === dialog.selectedDate.getMonth()
-                            && day.getDate() === dialog.selectedDate.getDate()
+                        readonly property bool selected: dialog.sameDay(day, dialog.selectedDate)
+                        readonly property bool keyboardFocused: dayGrid.activeFocus && dialog.sameDay(day, dialog.focusedDate)
 
                         objectName: "dayCell_" + index
                         width: 48
@@ -246,6 +327,25 @@ Popup {
                         radius: 15
                         color: selected ? "#4d89f5"
                             : (cellArea.containsMouse ? (dialog.lightTheme ? "#edf3fc" : "#3d4653") : "transparent")
+                        Accessible.role: Accessible.Button
+                        Accessible.name: dialog.fullDate(day)
+                        Accessible.selectable: true
+                        Accessible.selected: selected
+                        Accessible.focusable: true
+                        Accessible.focused: keyboardFocused
+                        Accessible.onPressAction: dialog.selectDate(cell.day)
+
+                        // The keyboard's day: a ring round the cell, or inside the picked day's fill.
+                        Rectangle {
+                            objectName: "dayFocusRing"
+                            anchors.fill: parent
+                            anchors.margins: cell.selected ? 2 : -1
+                            visible: cell.keyboardFocused
+                            radius: height / 2
+                            color: "transparent"
+                            border.width: 2
+                            border.color: cell.selected ? "#ffffff" : (dialog.lightTheme ? "#0068d6" : "#5cb8ff")
+                        }
 
                         Text {
                             anchors.centerIn: parent
@@ -283,9 +383,14 @@ Popup {
             height: 36
             text: "取消"
             onClicked: dialog.close()
+
+            DialogFocusRing {
+                lightTheme: dialog.lightTheme
+            }
         }
 
         D.RecommandButton {
+            id: syncButton
             objectName: "syncNowButton"
             x: 320
             y: 414
@@ -294,6 +399,10 @@ Popup {
             text: dialog.syncing ? "正在同步…" : "马上同步"
             enabled: dialog.pendingNoteId !== "" && !dialog.syncing
             onClicked: dialog.syncNow()
+
+            DialogFocusRing {
+                lightTheme: dialog.lightTheme
+            }
         }
     }
 }

@@ -65,9 +65,12 @@ Popup {
     }
 
     // The content is a child rather than the deferred contentItem, whose ids would defeat the
-    // deferral; the popup's own content item holds it.
+    // deferral; the popup's own content item holds it. A screen reader knows the dialog by it.
     ColumnLayout {
+        objectName: "feedbackDialogContent"
         anchors.fill: parent
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "反馈"
         spacing: 8
 
         Item {
@@ -83,6 +86,7 @@ Popup {
             }
 
             Rectangle {
+                id: closeButton
                 objectName: "feedbackClose"
                 anchors.right: parent.right
                 width: 28
@@ -93,6 +97,15 @@ Popup {
                 Accessible.role: Accessible.Button
                 Accessible.name: "关闭"
                 Accessible.onPressAction: dialog.close()
+                activeFocusOnTab: true
+                Keys.onSpacePressed: dialog.close()
+                Keys.onReturnPressed: dialog.close()
+                Keys.onEnterPressed: dialog.close()
+
+                DialogFocusRing {
+                    lightTheme: dialog.scene.lightTheme
+                    radius: 17
+                }
 
                 Text {
                     anchors.centerIn: parent
@@ -165,6 +178,17 @@ Popup {
                     selectByMouse: true
                     background: null
                     Accessible.name: "反馈内容"
+                    // Return starts a new line here; Tab leaves the field rather than typing a tab.
+                    KeyNavigation.priority: KeyNavigation.BeforeItem
+                    KeyNavigation.tab: contactInput
+                    KeyNavigation.backtab: closeButton
+                    Keys.onPressed: event => {
+                        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                                && (event.modifiers & Qt.ControlModifier)) {
+                            dialog.submit()
+                            event.accepted = true
+                        }
+                    }
                     onTextChanged: cursorTimer.restart()
 
                     // After each change a focused field shows its end, where the user types.
@@ -211,6 +235,7 @@ Popup {
                 selectByMouse: true
                 background: null
                 Accessible.name: "联系方式"
+                onAccepted: dialog.submit()
             }
         }
 
@@ -231,6 +256,10 @@ Popup {
                 Layout.preferredWidth: 1
                 text: "取消"
                 onClicked: dialog.close()
+
+                DialogFocusRing {
+                    lightTheme: dialog.scene.lightTheme
+                }
             }
 
             D.RecommandButton {
@@ -240,6 +269,10 @@ Popup {
                 Layout.preferredWidth: 1
                 text: "提交"
                 onClicked: dialog.submit()
+
+                DialogFocusRing {
+                    lightTheme: dialog.scene.lightTheme
+                }
             }
         }
     }

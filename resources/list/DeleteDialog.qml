@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import org.deepin.dtk 1.0 as D
+import Quillet
 
 // Asks before a note is deleted; the note is the scene's delete target.
 Popup {
@@ -20,6 +21,18 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // Deleting is the asked-for action: it holds the focus, and Return confirms it.
+    onOpened: confirmButton.forceActiveFocus()
+
+    function confirm() {
+        const noteId = dialog.scene.contextDeleteNoteId
+        if (noteId !== "")
+            app.deleteNote(noteId)
+        dialog.scene.contextDeleteNoteId = ""
+        dialog.scene.contextDeleteNoteTitle = ""
+        dialog.close()
+    }
+
     // The dimming keeps to the window's rounded corners rather than darkening the desktop there.
     Overlay.modal: Rectangle {
         radius: 12
@@ -33,7 +46,13 @@ Popup {
         border.color: dialog.scene.dialogBorderColor
     }
 
-    contentItem: ColumnLayout {
+    // The content is a child rather than the deferred contentItem, whose ids would defeat the
+    // deferral; the popup's own content item holds it. A screen reader knows the dialog by it.
+    ColumnLayout {
+        objectName: "deleteDialogContent"
+        anchors.fill: parent
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "删除待办窗口"
         spacing: 14
 
         Text {
@@ -75,20 +94,22 @@ Popup {
                 Layout.preferredWidth: 1
                 text: "取消"
                 onClicked: dialog.close()
+
+                DialogFocusRing {
+                    lightTheme: dialog.scene.lightTheme
+                }
             }
 
             D.RecommandButton {
+                id: confirmButton
                 objectName: "deleteDialogConfirm"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "删除"
-                onClicked: {
-                    const noteId = dialog.scene.contextDeleteNoteId
-                    if (noteId !== "")
-                        app.deleteNote(noteId)
-                    dialog.scene.contextDeleteNoteId = ""
-                    dialog.scene.contextDeleteNoteTitle = ""
-                    dialog.close()
+                onClicked: dialog.confirm()
+
+                DialogFocusRing {
+                    lightTheme: dialog.scene.lightTheme
                 }
             }
         }

@@ -132,6 +132,15 @@ QStringList messages(const ListScene &scene)
     return texts;
 }
 
+// What a screen reader is told of a scene item: its role and name.
+QPair<QAccessible::Role, QString> accessible(const ListScene &scene, const QString &name)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(scene.item(name));
+    if (!interface)
+        return {QAccessible::NoRole, QString()};
+    return {interface->role(), interface->text(QAccessible::Name)};
+}
+
 void wheel(const ListScene &scene, QQuickItem *over, int angleDeltaY)
 {
     const QPointF point = centreOf(over);
@@ -413,6 +422,97 @@ private Q_SLOTS:
             QCOMPARE(storedIds(scene).contains(u"n2"_s), !confirm);
         }
         QCOMPARE(rootText(scene, "contextDeleteNoteId"), QString());
+    }
+
+    // Opened, the dialog's default button has the focus: Return deletes, Escape and the cancel
+    // button keep the note, and Tab moves between the two buttons.
+    void deleteDialogByKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("escape cancels") << QList<int> {Qt::Key_Escape} << false;
+        QTest::newRow("return deletes") << QList<int> {Qt::Key_Return} << true;
+        QTest::newRow("space deletes") << QList<int> {Qt::Key_Space} << true;
+        QTest::newRow("return on cancel") << QList<int> {Qt::Key_Backtab, Qt::Key_Return} << false;
+        QTest::newRow("space on cancel") << QList<int> {Qt::Key_Tab, Qt::Key_Space} << false;
+    }
+
+    void deleteDialogByKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, deleted);
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        QObject *dialog = popup(scene, u"deleteDialog"_s);
+        QVERIFY(QMetaObject::invokeMethod(
+            scene.window(), "openDeleteDialog", Q_ARG(QString, u"n2"_s), Q_ARG(QString, u"Work"_s)));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTRY_VERIFY(scene.item(u"deleteDialogConfirm"_s)->hasActiveFocus());
+        QCOMPARE(accessible(scene, u"deleteDialogContent"_s), qMakePair(QAccessible::Dialog, u"删除待办窗口"_s));
+        for (const int key : std::as_const(keys))
+            QTest::keyClick(scene.window(), Qt::Key(key));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_COMPARE(storedIds(scene).contains(u"n2"_s), !deleted);
+        QCOMPARE(storedIds(scene).size(), deleted ? 2 : 3);
+    }
+
+    // The remark field has the focus; Tab goes through the fields and buttons as they are shown,
+    // Escape drops what was typed, Return in the contact field or Ctrl+Return sends it.
+    void feedbackDialogByKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("escape cancels") << QList<int> {Qt::Key_Escape} << false;
+        QTest::newRow("ctrl+return sends") << QList<int> {int(Qt::Key_Return) | int(Qt::ControlModifier)} << true;
+        QTest::newRow("return in the contact field") << QList<int> {Qt::Key_Tab, Qt::Key_Return} << true;
+        QTest::newRow("return on cancel") << QList<int> {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << false;
+        QTest::newRow("space on submit") << QList<int> {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space} << true;
+        QTest::newRow("space on close") << QList<int> {Qt::Key_Backtab, Qt::Key_Space} << false;
+    }
+
+    void feedbackDialogByKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, sent);
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        scene.app->showFeedbackDialog();
+        QObject *dialog = popup(scene, u"feedbackDialog"_s);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QQuickItem *content = scene.item(u"feedbackContent"_s);
+        QTRY_VERIFY(content->hasActiveFocus());
+        typeText(scene, u"more themes"_s);
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QCOMPARE(content->property("text").toString(), u"more themes\n"_s);
+        QVERIFY(dialog->property("visible").toBool());
+        for (const int key : std::as_const(keys))
+            QTest::keyClick(scene.window(),
+                            Qt::Key(key & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(messages(scene).contains(u"反馈已提交，感谢帮助Quillet变得更好"_s), sent);
+    }
+
+    // Tab reaches every control of the dialog in the order it is shown, and comes round again.
+    void feedbackDialogTabOrder()
+    {
+        ListScene scene(threeNotes());
+        QVERIFY(scene.open());
+        scene.app->showFeedbackDialog();
+        QTRY_VERIFY(popup(scene, u"feedbackDialog"_s)->property("opened").toBool());
+        QTRY_VERIFY(scene.item(u"feedbackContent"_s)->hasActiveFocus());
+        QCOMPARE(accessible(scene, u"feedbackDialogContent"_s), qMakePair(QAccessible::Dialog, u"反馈"_s));
+        QCOMPARE(accessible(scene, u"feedbackClose"_s), qMakePair(QAccessible::Button, u"关闭"_s));
+        const QStringList order {
+            u"feedbackContact"_s, u"feedbackCancel"_s, u"feedbackSubmit"_s, u"feedbackClose"_s, u"feedbackContent"_s};
+        for (const QString &name : order) {
+            QTest::keyClick(scene.window(), Qt::Key_Tab);
+            QQuickItem *control = scene.item(name);
+            QVERIFY2(control, qPrintable(name));
+            QTRY_VERIFY2(control->hasActiveFocus(), qPrintable(name));
+        }
+        QTest::keyClick(scene.window(), Qt::Key_Backtab);
+        QTRY_VERIFY(scene.item(u"feedbackClose"_s)->hasActiveFocus());
     }
 
     void plusCreatesAndSelectsANote()

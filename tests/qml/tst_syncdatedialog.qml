@@ -259,6 +259,142 @@ Item {
             compare(button("nextMonthButton").Accessible.name, "下个月")
         }
 
+        // The one cell the keyboard is on.
+        function focusedCell() {
+            let found = null
+            for (let i = 0; i < 42; ++i) {
+                if (cell(i).keyboardFocused) {
+                    verify(found === null, "one focused cell")
+                    found = cell(i)
+                }
+            }
+            verify(found, "a focused cell")
+            return found
+        }
+
+        function test_keyboardOpensOnTheDaysAndEscapeCancels() {
+            openOn("1700000000000")
+            tryVerify(() => findChild(dialog.contentItem, "dayGrid").activeFocus, 5000, "the days have the focus")
+            const today = new Date()
+            const todayCell = focusedCell()
+            compare(dialog.isoDate(todayCell.day), dialog.isoDate(today))
+            verify(findChild(todayCell, "dayFocusRing").visible, "the focused day shows its ring")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog, "visible", false)
+            compare(recorder.calls.length, 0)
+            compare(completedSpy.count, 0)
+            compare(dialog.isoDate(dialog.selectedDate), dialog.isoDate(today))
+        }
+
+        function test_returnSyncsTheDayPickedByKeys() {
+            openOn("1700000000000")
+            tryVerify(() => findChild(dialog.contentItem, "dayGrid").activeFocus, 5000)
+            const today = new Date()
+            for (let i = 0; i < 3; ++i)
+                keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_PageDown)
+            // The keys move the focus only; Return picks the focused day, then syncs it.
+            compare(dialog.isoDate(dialog.selectedDate), dialog.isoDate(today))
+            keyClick(Qt.Key_Return)
+            compare(recorder.calls.length, 0)
+            keyClick(Qt.Key_Return)
+            compare(recorder.calls.length, 1)
+            const ahead = dialog.monthsAway(new Date(today.getFullYear(), today.getMonth(), today.getDate() + 3), 1)
+            compare(recorder.calls[0][1], dialog.isoDate(ahead))
+        }
+
+        function test_returnOnOpeningSyncsToday() {
+            openOn("1700000000000")
+            tryVerify(() => findChild(dialog.contentItem, "dayGrid").activeFocus, 5000)
+            keyClick(Qt.Key_Return)
+            compare(recorder.calls.length, 1)
+            compare(recorder.calls[0][1], dialog.isoDate(new Date()))
+        }
+
+        function test_arrowKeysMoveTheFocusedDay_data() {
+            return [
+                { tag: "left a day over the month start", key: Qt.Key_Left, from: [2027, 0, 1], to: "2026-12-31" },
+                { tag: "right a day", key: Qt.Key_Right, from: [2027, 0, 5], to: "2027-01-06" },
+                { tag: "up a week", key: Qt.Key_Up, from: [2027, 0, 5], to: "2026-12-29" },
+                { tag: "down a week", key: Qt.Key_Down, from: [2027, 0, 28], to: "2027-02-04" },
+                { tag: "page up keeps the day", key: Qt.Key_PageUp, from: [2027, 2, 15], to: "2027-02-15" },
+                { tag: "page down to a shorter month", key: Qt.Key_PageDown, from: [2027, 0, 31], to: "2027-02-28" },
+                { tag: "home is the month's first", key: Qt.Key_Home, from: [2027, 0, 17], to: "2027-01-01" },
+                { tag: "end is the month's last", key: Qt.Key_End, from: [2027, 1, 3], to: "2027-02-28" },
+            ]
+        }
+
+        function test_arrowKeysMoveTheFocusedDay(data) {
+            openOn("1")
+            tryVerify(() => findChild(dialog.contentItem, "dayGrid").activeFocus, 5000)
+            dialog.focusDate(new Date(data.from[0], data.from[1], data.from[2]))
+            keyClick(data.key)
+            compare(dialog.isoDate(dialog.focusedDate), data.to)
+            compare(dialog.displayYear + "-" + (dialog.displayMonth + 1), data.to.slice(0, 4) + "-" + Number(data.to.slice(5, 7)))
+            // The focused cell is the one the ring and a screen reader show.
+            const focused = focusedCell()
+            compare(dialog.isoDate(focused.day), data.to)
+            verify(focused.Accessible.focused)
+            verify(findChild(focused, "dayFocusRing").visible)
+            keyClick(Qt.Key_Space)
+            compare(dialog.isoDate(dialog.selectedDate), data.to)
+        }
+
+        function test_tabFollowsTheLayout() {
+            openOn("1")
+            tryVerify(() => findChild(dialog.contentItem, "dayGrid").activeFocus, 5000)
+            const order = ["syncCancelButton", "syncNowButton", "syncDateCloseButton", "previousMonthButton",
+                           "nextMonthButton", "dayGrid"]
+            for (const name of order) {
+                keyClick(Qt.Key_Tab)
+                verify(findChild(dialog.contentItem, name).activeFocus, name + " after Tab")
+            }
+            keyClick(Qt.Key_Tab)
+            verify(button("syncCancelButton").activeFocus)
+            keyClick(Qt.Key_Backtab)
+            verify(findChild(dialog.contentItem, "dayGrid").activeFocus)
+        }
+
+        function test_keysWorkTheFocusedButton_data() {
+            return [
+                { tag: "return on next month", name: "nextMonthButton", key: Qt.Key_Return, month: 1 },
+                { tag: "space on previous month", name: "previousMonthButton", key: Qt.Key_Space, month: -1 },
+                { tag: "return on cancel", name: "syncCancelButton", key: Qt.Key_Return, closes: true },
+                { tag: "space on close", name: "syncDateCloseButton", key: Qt.Key_Space, closes: true },
+                { tag: "return on sync", name: "syncNowButton", key: Qt.Key_Return, syncs: true },
+            ]
+        }
+
+        function test_keysWorkTheFocusedButton(data) {
+            openOn("1")
+            show(2027, 5)
+            button(data.name).forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key)
+            if (data.closes)
+                tryCompare(dialog, "visible", false)
+            else
+                verify(dialog.visible)
+            compare(recorder.calls.length, data.syncs ? 1 : 0)
+            if (data.month !== undefined)
+                compare(dialog.displayMonth, 5 + data.month)
+        }
+
+        function test_cellsAreNamedForScreenReaders() {
+            openOn("1")
+            show(2027, 0)
+            // January 2027 starts on a Friday: its 5th is the ninth cell.
+            compare(cell(8).Accessible.name, "2027年1月5日")
+            compare(cell(8).Accessible.role, Accessible.Button)
+            const content = findChild(dialog.contentItem, "syncDateDialogContent")
+            compare(content.Accessible.name, "选择同步日期")
+            compare(content.Accessible.role, Accessible.Dialog)
+            compare(findChild(dialog.contentItem, "dayGrid").Accessible.name, "2027年1月")
+            mouseClick(cell(8))
+            verify(cell(8).Accessible.selected)
+            verify(!cell(9).Accessible.selected)
+        }
+
         function test_darkTheme() {
             dialog.lightTheme = false
             openOn("1")
