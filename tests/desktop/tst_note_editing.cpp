@@ -193,6 +193,9 @@ void NoteEditingTest::typedTodosAreStored()
     const QRect inputRow = inputRowArea(int(before.size()));
     QVERIFY2(waitFor([&] { return showsContent(window, inputRow); }), app.describe().constData());
 
+    // Keys that reach the app before it has taken in its activation are lost: click once the
+    // window has the focus and keeps it.
+    QVERIFY(activateAndKeep(window));
     DesktopInput::click(X11Probe::rootGeometry(window).topLeft() + inputRow.center());
     QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), window, X11Probe::WaitMs);
     for (qsizetype i = 0; i < typed.size(); ++i) {
