@@ -249,4 +249,31 @@ private:
     ListScene m_scene;
 };
 
+// The drop table both windows' todo lists run: with wrapping on and off and a first row of
+// one line or of several, the dragged row from display index `from` dropped on the middle of
+// the slot of `to` gives `order` for the rows a to e.
+inline void addDropTable()
+{
+    QTest::addColumn<bool>("wrapping");
+    QTest::addColumn<bool>("longFirst");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("order");
+
+    const QStringList fourToTwo {u"a"_s, u"d"_s, u"b"_s, u"c"_s, u"e"_s};
+    const QStringList oneToThree {u"b"_s, u"c"_s, u"a"_s, u"d"_s, u"e"_s};
+    const QStringList twoToOne {u"b"_s, u"a"_s, u"c"_s, u"d"_s, u"e"_s};
+    const QStringList threeToFour {u"a"_s, u"b"_s, u"d"_s, u"c"_s, u"e"_s};
+    for (const bool wrapping : {false, true}) {
+        for (const bool longFirst : {false, true}) {
+            const QString name = QString::fromLatin1(wrapping ? "wrapping" : "one line")
+                + QString::fromLatin1(longFirst ? ", long first row" : ", short rows");
+            QTest::addRow("%s, 4th to 2nd", qPrintable(name)) << wrapping << longFirst << 3 << 1 << fourToTwo;
+            QTest::addRow("%s, 1st to 3rd", qPrintable(name)) << wrapping << longFirst << 0 << 2 << oneToThree;
+            QTest::addRow("%s, 2nd to 1st", qPrintable(name)) << wrapping << longFirst << 1 << 0 << twoToOne;
+            QTest::addRow("%s, 3rd to 4th", qPrintable(name)) << wrapping << longFirst << 2 << 3 << threeToFour;
+        }
+    }
+}
+
 } // namespace SceneFixtures
